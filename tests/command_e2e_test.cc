@@ -1,0 +1,176 @@
+// The command line and the two files: argument and file errors, the order
+// of the checks, and what becomes of the files in each case.
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/run_veldor.h"
+
+namespace {
+
+const char kSyntax[] = "Syntax: VELDOR infile outfile main_function_name\n";
+const char kInvalidInput[] = "Invalid input file!\n";
+const char kOpenFailed[] = "Failed to open output file!\n";
+const char kSameFile[] = "Input and output are the same file!\n";
+const char kWriteFailed[] = "Failed to write output file!\n";
+
+const char kProgram[] = "\\<< 1 GLABEL L 2 \\>>\r\n";
+const std::string kConverted =
+    Complete({"\\<<", "\\<<", "1", "L", "\\>>", "'MAIN' STO", "\\<<", "2",
+              "\\>>", "'L'", " STO ", "\\>>"});
+const char kOld[] = "an older file, longer than nothing\n";
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir();
+    WriteFile(Path("in.txt"), kProgram);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const std::string& file) { return dir + "/" + file; }
+
+  // Runs with `args` and checks the console and status; nothing ever
+  // goes to standard error.
+  void Expect(const std::vector<std::string>& args, const std::string& out,
+              int status, const std::string& input = "") {
+    RunResult r = RunVeldor(args, dir, input);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, status);
+  }
+
+  std::string dir;
+};
+
+TEST_F(CommandTest, WrongNumberOfArgumentsOpensNoFile) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {},
+           {"in.txt"},
+           {"in.txt", "out.txt"},
+           {"in.txt", "out.txt", "MAIN", "extra"},
+           {"missing.txt", "out.txt"}}) {
+    Expect(args, kSyntax, 1);
+    EXPECT_FALSE(Exists(Path("out.txt")));
+  }
+}
+
+TEST_F(CommandTest, BadInputIsReportedBeforeTheOutputIsTouched) {
+  std::filesystem::create_directory(Path("adir"));
+  for (std::string input : {"missing.txt", "adir", "nodir/in.txt"}) {
+    Expect({input, "new.txt", "MAIN"}, kInvalidInput, 2);
+    EXPECT_FALSE(Exists(Path("new.txt"))) << input;
+    WriteFile(Path("old.txt"), kOld);
+    Expect({input, "old.txt", "MAIN"}, kInvalidInput, 2);
+    EXPECT_EQ(ReadFile(Path("old.txt")), kOld) << input;
+    // An output that could not be opened either: the input error wins.
+    Expect({input, "nodir/out.txt", "MAIN"}, kInvalidInput, 2);
+  }
+}
+
+TEST_F(CommandTest, OutputThatCannotBeOpened) {
+  std::filesystem::create_directory(Path("adir"));
+  for (std::string output : {"nodir/out.txt", "adir"}) {
+    Expect({"in.txt", output, "MAIN"}, kOpenFailed, 3);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Path("adir")));
+  EXPECT_EQ(ReadFile(Path("in.txt")), kProgram);
+}
+
+TEST_F(CommandTest, ExistingOutputIsEmptiedAndRewritten) {
+  WriteFile(Path("out.txt"), std::string(4096, 'x'));
+  Expect({"in.txt", "out.txt", "MAIN"}, "", 0);
+  EXPECT_EQ(ReadFile(Path("out.txt")), kConverted);
+}
+
+TEST_F(CommandTest, CreatedOutputIsAnOrdinaryFileUnderTheUmask) {
+  if (!NativeCommand())
+    GTEST_SKIP() << "permission bits are a POSIX matter";
+  mode_t old = umask(027);
+  Expect({"in.txt", "out.txt", "MAIN"}, "", 0);
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(Path("out.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(CommandTest, InputAndOutputThatAreOneFileAreRefused) {
+  std::filesystem::create_directory(Path("sub"));
+  std::vector<std::string> outputs = {"in.txt", "./in.txt", "sub/../in.txt",
+                                      dir + "/in.txt"};
+  if (NativeCommand()) {
+    std::filesystem::create_hard_link(Path("in.txt"), Path("hard.txt"));
+    std::filesystem::create_symlink("in.txt", Path("soft.txt"));
+    outputs.push_back("hard.txt");
+    outputs.push_back("soft.txt");
+  }
+  for (const std::string& output : outputs) {
+    Expect({"in.txt", output, "MAIN"}, kSameFile, 5);
+    EXPECT_EQ(ReadFile(Path("in.txt")), kProgram) << output;
+  }
+  // A copy is another file.
+  std::filesystem::copy_file(Path("in.txt"), Path("copy.txt"));
+  Expect({"in.txt", "copy.txt", "MAIN"}, "", 0);
+  EXPECT_EQ(ReadFile(Path("copy.txt")), kConverted);
+}
+
+TEST_F(CommandTest, FailedWriteEndsTheRunWithStatus6) {
+  if (!NativeCommand())
+    GTEST_SKIP() << "needs /dev/full";
+  Expect({"in.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
+}
+
+TEST_F(CommandTest, RunsInAPipeThroughStdinAndStdout) {
+  if (!NativeCommand())
+    GTEST_SKIP() << "needs /dev/stdin and /dev/stdout";
+  Expect({"/dev/stdin", "/dev/stdout", "MAIN"}, kConverted, 0,
+         Path("in.txt"));
+}
+
+// Every completed line reaches the file while the input is still coming:
+// the input is a named pipe, and the output is read before it ends.
+TEST_F(CommandTest, EachCompletedLineReachesTheFileAtOnce) {
+  if (!NativeCommand())
+    GTEST_SKIP() << "needs a named pipe";
+  ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+  auto run = std::async(std::launch::async, [&] {
+    return RunVeldor({"in.fifo", "out.txt", "MAIN"}, dir);
+  });
+  int fifo = open(Path("in.fifo").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+
+  // Waits, a bounded time, for the output to hold `want`.
+  auto output_becomes = [&](const std::string& want) {
+    for (int i = 0; i < 1000 && ReadFile(Path("out.txt")) != want; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ReadFile(Path("out.txt"));
+  };
+  auto send = [&](const std::string& bytes) {
+    ASSERT_EQ(write(fifo, bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  };
+  send("\\<< 1 GLABEL ");
+  EXPECT_EQ(output_becomes(Partial({"\\<<", "\\<<", "1"})),
+            Partial({"\\<<", "\\<<", "1"}));
+  send("L\r\n2 ");
+  EXPECT_EQ(output_becomes(Partial({"\\<<", "\\<<", "1", "L", "\\>>",
+                                    "'MAIN' STO", "\\<<", "2"})),
+            Partial({"\\<<", "\\<<", "1", "L", "\\>>", "'MAIN' STO", "\\<<",
+                     "2"}));
+  send("\\>>");
+  close(fifo);
+  RunResult r = run.get();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(Path("out.txt")), kConverted);
+}
+
+}  // namespace
