@@ -9,19 +9,63 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Size of one read from the input file.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// Short runs of bytes are copied as one fixed-size move; the buffers on
+// both sides keep this many bytes of room for it.
+constexpr std::size_t kShortRun = 16;
+
 // The input stream: a file descriptor and the block the token reader is
-// working through. `ended` is set once the input has ended; it stays set.
+// working through, with room behind the block's end for the reader's stop
+// mark and a short move. `ended` is set once the input has ended; it stays
+// set.
 struct InFile {
   int fd = -1;
   std::size_t pos = 0;
   std::size_t len = 0;
   bool ended = false;
-  char block[kBlockSize];
+  unsigned char block[kBlockSize + kShortRun];
+};
+
+// A token: bytes of any length. The buffer grows with the longest token
+// held and always keeps two spare bytes behind the token, so that a line
+// end can follow it into the output without a copy.
+struct Token {
+  Token() = default;
+  Token(const Token&) = delete;  // `at` points into this token's own bytes
+  Token& operator=(const Token&) = delete;
+
+  std::vector<char> bytes = std::vector<char>(256);
+  char* at = bytes.data();    // bytes.data(), kept at hand
+  std::size_t room = 256;     // bytes.size(), kept at hand
+  std::size_t size = 0;
+
+  const char* data() const { return at; }
+  operator std::string_view() const { return {at, size}; }
+  void Clear() { size = 0; }
+  // Adds the `n` bytes at `p`; at least kShortRun bytes must be readable
+  // there, whatever `n` is.
+  void Append(const unsigned char* p, std::size_t n) {
+    if (size + n + kShortRun + 2 > room)
+      Grow(n);
+    if (n <= kShortRun)
+      std::memcpy(at + size, p, kShortRun);  // one move, inlined
+    else
+      std::memcpy(at + size, p, n);
+    size += n;
+  }
+  // Makes room for `n` more bytes, and the spare ones.
+  void Grow(std::size_t n) {
+    bytes.resize(2 * (size + n + kShortRun + 2));
+    at = bytes.data();
+    room = bytes.size();
+  }
 };
 
 // The output stream: a file descriptor, -1 when closed.
@@ -31,7 +75,7 @@ struct OutFile {
 
 extern InFile infile;
 extern OutFile outfile;
-extern std::string temp;   // the current token
+extern Token temp;         // the current token
 extern std::string name;   // the name the current segment is stored under
 extern std::int64_t depth; // opening minus closing delimiters seen so far
 

@@ -65,17 +65,18 @@ std::size_t ReadInput(char* buf, std::size_t size) {
 }
 
 bool WriteOutput(const char* buf, std::size_t size) {
-  while (size > 0) {
+  for (;;) {
     std::size_t chunk = size < kMaxCall ? size : kMaxCall;
     auto n = write(outfile.fd, buf, static_cast<unsigned>(chunk));
+    if (n >= 0 && static_cast<std::size_t>(n) == size)
+      return true;  // the usual case: the whole line in one call
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       return false;
-    buf += n;
+    buf += n;  // cut short: the rest follows
     size -= static_cast<std::size_t>(n);
   }
-  return true;
 }
 
 void CloseInput() {

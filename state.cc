@@ -6,7 +6,7 @@
 
 InFile infile;
 OutFile outfile;
-std::string temp;
+Token temp;
 std::string name;
 std::int64_t depth = 0;
 

@@ -17,6 +17,6 @@ void CountDelimiter() {
 
 void WarnIfNotTopLevel() {
   if (depth != 1)
-    std::cout << "Warning!  Label definiton \"" << temp
+    std::cout << "Warning!  Label definiton \"" << std::string_view(temp)
               << "\" not in top level!" << std::flush;
 }

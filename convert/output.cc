@@ -7,51 +7,57 @@
 namespace {
 
 // The line being put together; it grows to the longest line written.
+// Every line starts afresh with an assign, so a line cut short by a
+// failed write leaves nothing behind for the next.
 std::string line;
 
-// Hands `line` to the operating system, with a line end unless it is the
-// output's last line, and starts the next one.
-void EndLine(bool crlf = true) {
-  if (crlf)
-    line.append("\r\n", 2);
-  if (!WriteOutput(line.data(), line.size()))
+// Hands one completed line to the operating system in one call.
+void Send(const char* bytes, std::size_t size) {
+  if (!WriteOutput(bytes, size))
     Fatal("Failed to write output file!\n", 6);
-  line.clear();
+}
+
+// Ends `line` with CR LF and sends it.
+void EndLine() {
+  line.append("\r\n", 2);
+  Send(line.data(), line.size());
 }
 
 }  // namespace
 
 void WriteHeader() {
-  line.append("\\<<");
+  line.assign("\\<<");
   EndLine();
 }
 
 void WriteTokenLine() {
-  line.append(temp);
-  EndLine();
+  // The hot path: the line end goes into the token's spare bytes, and the
+  // line leaves straight from there.
+  temp.at[temp.size] = '\r';
+  temp.at[temp.size + 1] = '\n';
+  Send(temp.data(), temp.size + 2);
 }
 
 void WriteJumpLine() {
-  line.append("#6FD1h SYSEVAL ").append(temp);
+  line.assign("#6FD1h SYSEVAL ").append(temp.data(), temp.size);
   EndLine();
 }
 
 void WriteSegmentBreak() {
-  line.append(temp);
+  line.assign(temp.data(), temp.size);
   EndLine();
-  line.append("\\>>");
+  line.assign("\\>>");
   EndLine();
-  line.append("'").append(name).append("' STO");
+  line.assign("'").append(name).append("' STO");
   EndLine();
-  line.append("\\<<");
+  line.assign("\\<<");
   EndLine();
 }
 
 void WriteTrailer() {
-  line.append("'").append(name).append("'");
+  line.assign("'").append(name).append("'");
   EndLine();
-  line.append(" STO ");
+  line.assign(" STO ");
   EndLine();
-  line.append("\\>>");
-  EndLine(false);
+  Send("\\>>", 3);  // the last line, with no line end
 }

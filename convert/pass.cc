@@ -14,7 +14,7 @@ void WriteAgain() {
         Fatal("Premature end of file!", 4);
       WarnIfNotTopLevel();
       WriteSegmentBreak();
-      name = temp;
+      name.assign(temp.data(), temp.size);
     } else if (MatchKeyword(temp, "GOTOGL", 6)) {
       if (!ReadToken())
         Fatal("Premature end of file!", 4);

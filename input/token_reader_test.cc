@@ -21,8 +21,8 @@ std::vector<std::string> Tokens(const std::string& bytes) {
   EXPECT_TRUE(OpenInput(path.c_str()));
   std::vector<std::string> tokens;
   while (ReadToken())
-    tokens.push_back(temp);
-  EXPECT_EQ(temp, "");
+    tokens.emplace_back(std::string_view(temp));
+  EXPECT_EQ(temp.size, 0u);
   EXPECT_FALSE(ReadToken());
   EXPECT_FALSE(ReadToken());
   CloseInput();
@@ -69,6 +69,8 @@ TEST(TokenReader, TokensAcrossBlocksAreWhole) {
   EXPECT_EQ(Tokens(pad + "ABCD"), Tokens_({"ABCD"}));
   EXPECT_EQ(Tokens(pad + "A\rB"), Tokens_({"AB"}));
   EXPECT_EQ(Tokens(pad + "AB\rC"), Tokens_({"ABC"}));
+  EXPECT_EQ(Tokens(pad.substr(1) + "AB\r\nC"), Tokens_({"AB", "C"}));
+  EXPECT_EQ(Tokens(pad + "  " + "AB"), Tokens_({"AB"}));
   EXPECT_EQ(Tokens(pad + "AB" + "\x1a" + "C"), Tokens_({"AB"}));
   std::string huge(3 * kBlockSize + 17, 'F');
   EXPECT_EQ(Tokens("# " + huge + "h 1"), Tokens_({"#", huge + "h", "1"}));

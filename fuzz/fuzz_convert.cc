@@ -1,0 +1,102 @@
+// Fuzz target: converts each input in full, as the command does, and
+// checks what it wrote.
+//
+// The first byte picks the main function name; the rest is the input
+// file. For every input: the output starts with the header; every line but
+// the last ends in CR LF; a finished run ends with the trailer and decodes
+// back into the input's tokens; a premature end leaves no trailer and
+// decodes into the tokens before the last keyword; the console holds
+// exactly the warnings and message due.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "VELDOR.h"
+#include "fuzz/run_ended.h"
+#include "tests/round_trip.h"
+
+int VeldorMain(int argc, char** argv);
+
+namespace {
+
+// Stops the fuzzer with a finding.
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+  }
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Paths of this process's own two files, on a memory file system.
+const std::string& Dir() {
+  static std::string dir = [] {
+    std::string tmpl = "/dev/shm/veldor-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
+      tmpl = "/tmp/veldor-fuzz-XXXXXX";
+      if (!mkdtemp(tmpl.data()))
+        std::abort();
+    }
+    return tmpl;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  static const std::string kNames[] = {"MAIN", "", "st art", "'q'",
+                                       std::string(300, 'N')};
+  std::string main_name = kNames[size ? data[0] % 5 : 0];
+  std::string input(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
+                    size ? size - 1 : 0);
+  std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
+  std::ofstream(in_path, std::ios::binary | std::ios::trunc) << input;
+
+  // A fresh run: the state a new process would start with.
+  depth = 0;
+  temp.Clear();
+  name.clear();
+  std::ostringstream console;
+  std::streambuf* saved = std::cout.rdbuf(console.rdbuf());
+  std::string args[] = {"VELDOR", in_path, out_path, main_name};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                  args[3].data(), nullptr};
+  int status;
+  try {
+    status = VeldorMain(4, argv);
+  } catch (const RunEnded& e) {
+    status = e.status;
+  }
+  std::cout.rdbuf(saved);
+  Check(infile.fd < 0 && outfile.fd < 0, "a file left open");
+
+  bool premature = EndsPrematurely(input);
+  Check(status == (premature ? 4 : 0), "status " + std::to_string(status));
+  Check(console.str() == ExpectedConsole(input),
+        "console: \"" + console.str() + "\"");
+
+  std::string output = Slurp(out_path);
+  Check(output.rfind("\\<<\r\n", 0) == 0, "no header");
+  Decoded d = DecodeOutput(output, main_name);
+  Check(d.ok, d.error);
+  Check(d.complete == !premature, premature ? "trailer after a premature end"
+                                            : "no trailer");
+  std::vector<std::string> want = InputTokens(input);
+  if (premature)
+    want.pop_back();  // the keyword with no name
+  Check(d.tokens == want, "tokens differ from the input's");
+  return 0;
+}

@@ -1,0 +1,156 @@
+// The round trip, kept apart from the converter's own code so that a
+// fault in one is not repeated in the other.
+#include "tests/round_trip.h"
+
+#include <cstdint>
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Plain DOS text tokens: cut at Ctrl-Z, drop CRs, split at whitespace.
+std::vector<std::string> RawTokens(const std::string& input) {
+  std::string text;
+  for (char c : input) {
+    if (c == '\x1a')
+      break;
+    if (c != '\r')
+      text += c;
+  }
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : text) {
+    if (!IsSpace(c)) {
+      token += c;
+    } else if (!token.empty()) {
+      tokens.push_back(token);
+      token.clear();
+    }
+  }
+  if (!token.empty())
+    tokens.push_back(token);
+  return tokens;
+}
+
+std::string Upper6(const std::string& t) {
+  std::string s = t.substr(0, 6);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 32);
+  return s;
+}
+
+bool IsKeyword(const std::string& t) {
+  return t.size() >= 6 && (Upper6(t) == "GLABEL" || Upper6(t) == "GOTOGL");
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> InputTokens(const std::string& input) {
+  std::vector<std::string> tokens = RawTokens(input);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (IsKeyword(tokens[i])) {
+      tokens[i] = Upper6(tokens[i]);
+      ++i;  // the name behind it
+    }
+  }
+  return tokens;
+}
+
+std::string ExpectedConsole(const std::string& input) {
+  std::vector<std::string> t = InputTokens(input);
+  std::string console;
+  std::int64_t level = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == "GLABEL" || t[i] == "GOTOGL") {
+      if (i + 1 == t.size())
+        return console + "Premature end of file!";
+      if (t[i] == "GLABEL" && level != 1)
+        console += "Warning!  Label definiton \"" + t[i + 1] +
+                   "\" not in top level!";
+      ++i;
+    } else if (StartsWith(t[i], "\\<<")) {
+      ++level;
+    } else if (StartsWith(t[i], "\\>>")) {
+      --level;
+    }
+  }
+  return console;
+}
+
+bool EndsPrematurely(const std::string& input) {
+  std::vector<std::string> t = InputTokens(input);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == "GLABEL" || t[i] == "GOTOGL") {
+      if (i + 1 == t.size())
+        return true;
+      ++i;
+    }
+  }
+  return false;
+}
+
+Decoded DecodeOutput(const std::string& output, const std::string& main_name) {
+  Decoded d;
+  // Lines, each ended by CR LF; whatever follows the last CR LF is the
+  // last line, which only a complete output has.
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = output.find("\r\n", at)) != std::string::npos;
+       at = end + 2)
+    lines.push_back(output.substr(at, end - at));
+  std::string last = output.substr(at);
+  d.complete = !last.empty();
+  if (d.complete)
+    lines.push_back(last);
+
+  auto fail = [&](std::size_t line, const std::string& why) {
+    d.ok = false;
+    d.error = "line " + std::to_string(line + 1) + ": " + why;
+    return d;
+  };
+  if (lines.empty() || lines[0] != "\\<<")
+    return fail(0, "no header");
+  std::size_t body_end = lines.size();
+  if (d.complete) {
+    if (last != "\\>>" || lines.size() < 4 || lines[body_end - 2] != " STO ")
+      return fail(body_end - 1, "no trailer");
+    body_end -= 3;
+  }
+
+  const std::string jump = "#6FD1h SYSEVAL ";
+  std::string name = main_name;
+  for (std::size_t i = 1; i < body_end; ++i) {
+    const std::string& l = lines[i];
+    if (StartsWith(l, jump)) {
+      d.tokens.push_back("GOTOGL");
+      d.tokens.push_back(l.substr(jump.size()));
+    } else if (l == "'" + name + "' STO") {
+      // The label and "\>>" before it went out as tokens: take them back.
+      if (d.tokens.size() < 2 || d.tokens.back() != "\\>>" ||
+          i + 1 >= body_end || lines[i + 1] != "\\<<")
+        return fail(i, "store line outside a segment break");
+      d.tokens.pop_back();
+      name = d.tokens.back();
+      d.tokens.back() = "GLABEL";
+      d.tokens.push_back(name);
+      ++i;
+    } else if (l.empty() || l.find_first_of(" \t\n\v\f\r") !=
+                                std::string::npos) {
+      return fail(i, "not a token: \"" + l + "\"");
+    } else {
+      d.tokens.push_back(l);
+    }
+  }
+  if (d.complete && lines[body_end] != "'" + name + "'")
+    return fail(body_end, "trailer stores \"" + lines[body_end] +
+                              "\", not the last segment \"" + name + "\"");
+  d.ok = true;
+  return d;
+}

@@ -1,0 +1,58 @@
+// The decoder that the round trip rests on: it must give back the tokens
+// of a good output and refuse a damaged one, or the round trip proves
+// nothing.
+#include "tests/round_trip.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/run_veldor.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+const std::string kWorked = Complete(
+    {"\\<<", "\\<<", "1", "'N'", "STO", "LOOP", "\\>>", "'MAIN' STO", "\\<<",
+     "N", "1", "+", "'N'", "STO", "#6FD1h SYSEVAL LOOP", "\\>>", "'LOOP'",
+     " STO ", "\\>>"});
+
+TEST(RoundTrip, DecodesTheLayoutBackIntoTokens) {
+  Decoded d = DecodeOutput(kWorked, "MAIN");
+  EXPECT_TRUE(d.ok) << d.error;
+  EXPECT_TRUE(d.complete);
+  EXPECT_EQ(d.tokens, InputTokens("\\<< 1 'N' STO glabelX LOOP N 1 + 'N' "
+                                  "STO GOTOGL LOOP \\>>"));
+  Decoded cut = DecodeOutput(Partial({"\\<<", "\\<<", "1"}), "MAIN");
+  EXPECT_TRUE(cut.ok) << cut.error;
+  EXPECT_FALSE(cut.complete);
+  EXPECT_EQ(cut.tokens, Tokens({"\\<<", "1"}));
+}
+
+TEST(RoundTrip, RefusesDamagedOutput) {
+  const std::string damaged[] = {
+      "",                                               // no header
+      kWorked.substr(0, kWorked.size() - 1),            // trailer cut
+      Complete({"\\<<", "'MAIN'", " STO ", "\\>>"}) + "\r\n",
+      Complete({"\\<<", "a b", "'MAIN'", " STO ", "\\>>"}),
+      Complete({"\\<<", "", "'MAIN'", " STO ", "\\>>"}),
+      Complete({"\\<<", "L", "\\>>", "'MAIN' STO", "\\<<", "'MAIN'",
+                " STO ", "\\>>"}),                       // wrong store
+      Complete({"\\<<", "L", "X", "'MAIN' STO", "\\<<", "'L'", " STO ",
+                "\\>>"}),                                // no "\>>"
+  };
+  for (const std::string& output : damaged)
+    EXPECT_FALSE(DecodeOutput(output, "MAIN").ok) << output;
+}
+
+TEST(RoundTrip, WorksOutTokensAndConsoleIndependently) {
+  EXPECT_EQ(InputTokens("a\rb \x1a c"), Tokens({"ab"}));
+  EXPECT_EQ(InputTokens("GLABEL gotogl gotoglX \\>>"),
+            Tokens({"GLABEL", "gotogl", "GOTOGL", "\\>>"}));
+  EXPECT_EQ(ExpectedConsole("\\<< \\<< GLABEL A \\>> GLABEL B GOTOGL"),
+            "Warning!  Label definiton \"A\" not in top level!"
+            "Premature end of file!");
+  EXPECT_TRUE(EndsPrematurely("GLABEL"));
+  EXPECT_FALSE(EndsPrematurely("GLABEL GLABEL"));
+}
+
+}  // namespace
