@@ -104,14 +104,11 @@ TEST_F(CommandTest, CreatedOutputIsAnOrdinaryFileUnderTheUmask) {
 
 TEST_F(CommandTest, InputAndOutputThatAreOneFileAreRefused) {
   std::filesystem::create_directory(Path("sub"));
-  std::vector<std::string> outputs = {"in.txt", "./in.txt", "sub/../in.txt",
-                                      dir + "/in.txt"};
-  if (NativeCommand()) {
-    std::filesystem::create_hard_link(Path("in.txt"), Path("hard.txt"));
-    std::filesystem::create_symlink("in.txt", Path("soft.txt"));
-    outputs.push_back("hard.txt");
-    outputs.push_back("soft.txt");
-  }
+  std::filesystem::create_hard_link(Path("in.txt"), Path("hard.txt"));
+  std::filesystem::create_symlink("in.txt", Path("soft.txt"));
+  const std::string outputs[] = {"in.txt",         "./in.txt",
+                                 "sub/../in.txt",  dir + "/in.txt",
+                                 "hard.txt",       "soft.txt"};
   for (const std::string& output : outputs) {
     Expect({"in.txt", output, "MAIN"}, kSameFile, 5);
     EXPECT_EQ(ReadFile(Path("in.txt")), kProgram) << output;

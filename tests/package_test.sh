@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks of what a user installs: the install tree, the Debian package and
+# the manual page. usage: package_test.sh install|deb|manual BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+what=$1 build=$2 source=$3 version=$4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+case $what in
+install)
+  # Exactly the command and its manual page, under DESTDIR and the prefix.
+  DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
+  got=$(cd "$tmp/root" && find . -type f | sort | tr '\n' ' ')
+  [ "$got" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
+    fail "installed files: $got"
+  [ -x "$tmp/root/usr/bin/VELDOR" ] || fail "VELDOR is not executable"
+  ;;
+deb)
+  command -v dpkg-deb >/dev/null || { echo "SKIP: no dpkg-deb"; exit 0; }
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >/dev/null
+  deb=$(ls "$tmp"/pkg/*.deb)
+  files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort | tr '\n' ' ')
+  [ "$files" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
+    fail "package holds: $files"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+  [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+  [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+  ;;
+manual)
+  # The page formats without a warning and names the version the README
+  # and the build state.
+  if command -v groff >/dev/null; then
+    out=$(groff -man -ww -z "$build/VELDOR.1" 2>&1)
+    [ -z "$out" ] || fail "groff: $out"
+  fi
+  grep -q "\"VELDOR $version\"" "$build/VELDOR.1" || fail "page version"
+  grep -q "VELDOR $version" "$source/README.md" || fail "README version"
+  ;;
+*)
+  fail "unknown check $what"
+  ;;
+esac
+echo "ok: $what"
