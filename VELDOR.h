@@ -60,8 +60,9 @@ struct Token {
       std::memcpy(at + size, p, n);
     size += n;
   }
-  // Makes room for `n` more bytes, and the spare ones.
-  void Grow(std::size_t n) {
+  // Makes room for `n` more bytes, and the spare ones. Rare, so kept out
+  // of line, away from the token reader's inner loops.
+  [[gnu::noinline]] void Grow(std::size_t n) {
     bytes.resize(2 * (size + n + kShortRun + 2));
     at = bytes.data();
     room = bytes.size();

@@ -31,20 +31,26 @@ struct ClassTable {
 };
 const ClassTable table;
 
-// Brings in the next block when the current one is used up. False once the
-// input has ended (end of file, failed read or Ctrl-Z); it stays ended, and
-// nothing behind a Ctrl-Z is ever looked at.
-bool Fill() {
-  if (infile.ended)
-    return false;
-  if (infile.pos < infile.len)
-    return true;
+// Reads the next block, with the stop mark behind it. False at the end of
+// the file or on a failed read. Kept out of line: it runs once a block.
+[[gnu::noinline]] bool Refill() {
   infile.pos = 0;
   infile.len = ReadInput(reinterpret_cast<char*>(infile.block), kBlockSize);
   infile.block[infile.len] = kCtrlZ;  // the stop mark
   if (infile.len == 0)
     infile.ended = true;
   return !infile.ended;
+}
+
+// Brings in the next block when the current one is used up. False once the
+// input has ended (end of file, failed read or Ctrl-Z); it stays ended, and
+// nothing behind a Ctrl-Z is ever looked at.
+inline bool Fill() {
+  if (infile.ended)
+    return false;
+  if (infile.pos < infile.len)
+    return true;
+  return Refill();
 }
 
 }  // namespace
