@@ -42,8 +42,8 @@ struct Token {
   Token& operator=(const Token&) = delete;
 
   std::vector<char> bytes = std::vector<char>(256);
-  char* at = bytes.data();    // bytes.data(), kept at hand
-  std::size_t room = 256;     // bytes.size(), kept at hand
+  char* at = bytes.data();          // kept at hand
+  std::size_t room = bytes.size();  // kept at hand
   std::size_t size = 0;
 
   const char* data() const { return at; }
