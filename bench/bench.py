@@ -45,7 +45,7 @@ def convert(src, dst):
     run([VELDOR, src, dst, "MAIN"])
 
 
-def best_wall(cmd):
+def wall_time(cmd):
     start = time.perf_counter()
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
     return time.perf_counter() - start
@@ -87,8 +87,8 @@ def main():
     floor_cmd = [FLOOR, out, copy]
     walls = {"veldor": [], "floor": []}
     for _ in range(RUNS):
-        walls["veldor"].append(best_wall(veldor_cmd))
-        walls["floor"].append(best_wall(floor_cmd))
+        walls["veldor"].append(wall_time(veldor_cmd))
+        walls["floor"].append(wall_time(floor_cmd))
     wall_v, wall_f = min(walls["veldor"]), min(walls["floor"])
 
     ins_v = instructions(veldor_cmd) / size

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "VELDOR.h"
 #include "fuzz/run_ended.h"
+#include "tests/files.h"
 #include "tests/round_trip.h"
 
 int VeldorMain(int argc, char** argv);
@@ -30,13 +30,6 @@ void Check(bool ok, const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
     std::abort();
   }
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // Paths of this process's own two files, on a memory file system.
@@ -63,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string input(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                     size ? size - 1 : 0);
   std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
-  std::ofstream(in_path, std::ios::binary | std::ios::trunc) << input;
+  WriteFile(in_path, input);
 
   // A fresh run: the state a new process would start with.
   depth = 0;
@@ -83,20 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::cout.rdbuf(saved);
   Check(infile.fd < 0 && outfile.fd < 0, "a file left open");
 
-  bool premature = EndsPrematurely(input);
+  Expected want = Expect(input);
+  bool premature = want.premature;
   Check(status == (premature ? 4 : 0), "status " + std::to_string(status));
-  Check(console.str() == ExpectedConsole(input),
-        "console: \"" + console.str() + "\"");
+  Check(console.str() == want.console, "console: \"" + console.str() + "\"");
 
-  std::string output = Slurp(out_path);
+  std::string output = ReadFile(out_path);
   Check(output.rfind("\\<<\r\n", 0) == 0, "no header");
   Decoded d = DecodeOutput(output, main_name);
   Check(d.ok, d.error);
   Check(d.complete == !premature, premature ? "trailer after a premature end"
                                             : "no trailer");
-  std::vector<std::string> want = InputTokens(input);
   if (premature)
-    want.pop_back();  // the keyword with no name
-  Check(d.tokens == want, "tokens differ from the input's");
+    want.tokens.pop_back();  // the keyword with no name
+  Check(d.tokens == want.tokens, "tokens differ from the input's");
   return 0;
 }

@@ -30,7 +30,7 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
     EXPECT_EQ(r.out + r.err, "") << file;
     Decoded d = DecodeOutput(ReadFile(dir + "/out.txt"), "PRG");
     EXPECT_TRUE(d.ok && d.complete) << file << ": " << d.error;
-    EXPECT_EQ(d.tokens, InputTokens(input)) << file;
+    EXPECT_EQ(d.tokens, Expect(input).tokens) << file;
   }
   EXPECT_EQ(programs, 60);
   fs::remove_all(dir);

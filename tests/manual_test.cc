@@ -1,21 +1,14 @@
 // Every message the command can print stands in its manual page, word for
 // word, so the two cannot drift apart.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/files.h"
 
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+namespace {
 
 // The string literals of every statement in `code` that prints: a call of
 // the fatal path or a write to standard output. A trailing \n (the
@@ -52,12 +45,12 @@ std::vector<std::string> Messages(const std::string& code) {
 
 TEST(Manual, NamesEveryMessage) {
   const std::string source = VELDOR_SOURCE_DIR;
-  const std::string page = Slurp(source + "/doc/VELDOR.1.in");
+  const std::string page = ReadFile(source + "/doc/VELDOR.1.in");
   ASSERT_FALSE(page.empty());
   std::vector<std::string> messages;
   for (const char* file : {"/VELDOR.cc", "/state.cc", "/convert/pass.cc",
                            "/convert/output.cc", "/convert/depth.cc"}) {
-    for (const std::string& m : Messages(Slurp(source + file)))
+    for (const std::string& m : Messages(ReadFile(source + file)))
       messages.push_back(m);
   }
   // Six fatal messages and the two halves of the warning around the name;

@@ -52,48 +52,29 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 
 }  // namespace
 
-std::vector<std::string> InputTokens(const std::string& input) {
-  std::vector<std::string> tokens = RawTokens(input);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (IsKeyword(tokens[i])) {
-      tokens[i] = Upper6(tokens[i]);
-      ++i;  // the name behind it
-    }
-  }
-  return tokens;
-}
-
-std::string ExpectedConsole(const std::string& input) {
-  std::vector<std::string> t = InputTokens(input);
-  std::string console;
+Expected Expect(const std::string& input) {
+  Expected e;
+  e.tokens = RawTokens(input);
   std::int64_t level = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == "GLABEL" || t[i] == "GOTOGL") {
-      if (i + 1 == t.size())
-        return console + "Premature end of file!";
-      if (t[i] == "GLABEL" && level != 1)
-        console += "Warning!  Label definiton \"" + t[i + 1] +
-                   "\" not in top level!";
-      ++i;
-    } else if (StartsWith(t[i], "\\<<")) {
+  for (std::size_t i = 0; i < e.tokens.size(); ++i) {
+    std::string& t = e.tokens[i];
+    if (IsKeyword(t)) {
+      t = Upper6(t);
+      if (i + 1 == e.tokens.size()) {
+        e.premature = true;
+        e.console += "Premature end of file!";
+      } else if (t == "GLABEL" && level != 1) {
+        e.console += "Warning!  Label definiton \"" + e.tokens[i + 1] +
+                     "\" not in top level!";
+      }
+      ++i;  // the name behind it
+    } else if (StartsWith(t, "\\<<")) {
       ++level;
-    } else if (StartsWith(t[i], "\\>>")) {
+    } else if (StartsWith(t, "\\>>")) {
       --level;
     }
   }
-  return console;
-}
-
-bool EndsPrematurely(const std::string& input) {
-  std::vector<std::string> t = InputTokens(input);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == "GLABEL" || t[i] == "GOTOGL") {
-      if (i + 1 == t.size())
-        return true;
-      ++i;
-    }
-  }
-  return false;
+  return e;
 }
 
 Decoded DecodeOutput(const std::string& output, const std::string& main_name) {

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-// The tokens of `input` as the converter must see them, by DOS text rules,
-// with each label or jump keyword token replaced by its six capitals
-// (GLABEL, GOTOGL). The token behind a keyword is a name, kept as it is.
-std::vector<std::string> InputTokens(const std::string& input);
-
-// What the console must show for `input`: a warning for every label
-// defined where the count of delimiters is not 1, then the premature end
-// where a keyword has no name behind it.
-std::string ExpectedConsole(const std::string& input);
-
-// True when `input` ends in a label or jump keyword with no name.
-bool EndsPrematurely(const std::string& input);
+// What a run over `input` must give, worked out on its own.
+struct Expected {
+  // The tokens as the converter must see them, by DOS text rules, each
+  // label or jump keyword token replaced by its six capitals (GLABEL,
+  // GOTOGL); the token behind a keyword is a name, kept as it is.
+  std::vector<std::string> tokens;
+  // The console: a warning for every label defined where the count of
+  // delimiters is not 1, then the premature end where one follows.
+  std::string console;
+  // Whether the input ends in a keyword with no name behind it.
+  bool premature = false;
+};
+Expected Expect(const std::string& input);
 
 // An output decoded back into tokens, keywords as GLABEL and GOTOGL.
 struct Decoded {

@@ -20,8 +20,9 @@ TEST(RoundTrip, DecodesTheLayoutBackIntoTokens) {
   Decoded d = DecodeOutput(kWorked, "MAIN");
   EXPECT_TRUE(d.ok) << d.error;
   EXPECT_TRUE(d.complete);
-  EXPECT_EQ(d.tokens, InputTokens("\\<< 1 'N' STO glabelX LOOP N 1 + 'N' "
-                                  "STO GOTOGL LOOP \\>>"));
+  EXPECT_EQ(d.tokens, Expect("\\<< 1 'N' STO glabelX LOOP N 1 + 'N' "
+                                  "STO GOTOGL LOOP \\>>")
+                          .tokens);
   Decoded cut = DecodeOutput(Partial({"\\<<", "\\<<", "1"}), "MAIN");
   EXPECT_TRUE(cut.ok) << cut.error;
   EXPECT_FALSE(cut.complete);
@@ -45,14 +46,14 @@ TEST(RoundTrip, RefusesDamagedOutput) {
 }
 
 TEST(RoundTrip, WorksOutTokensAndConsoleIndependently) {
-  EXPECT_EQ(InputTokens("a\rb \x1a c"), Tokens({"ab"}));
-  EXPECT_EQ(InputTokens("GLABEL gotogl gotoglX \\>>"),
+  EXPECT_EQ(Expect("a\rb \x1a c").tokens, Tokens({"ab"}));
+  EXPECT_EQ(Expect("GLABEL gotogl gotoglX \\>>").tokens,
             Tokens({"GLABEL", "gotogl", "GOTOGL", "\\>>"}));
-  EXPECT_EQ(ExpectedConsole("\\<< \\<< GLABEL A \\>> GLABEL B GOTOGL"),
+  EXPECT_EQ(Expect("\\<< \\<< GLABEL A \\>> GLABEL B GOTOGL").console,
             "Warning!  Label definiton \"A\" not in top level!"
             "Premature end of file!");
-  EXPECT_TRUE(EndsPrematurely("GLABEL"));
-  EXPECT_FALSE(EndsPrematurely("GLABEL GLABEL"));
+  EXPECT_TRUE(Expect("GLABEL").premature);
+  EXPECT_FALSE(Expect("GLABEL GLABEL").premature);
 }
 
 }  // namespace

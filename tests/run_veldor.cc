@@ -3,9 +3,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,23 +69,6 @@ std::string MakeTempDir() {
   if (!mkdtemp(tmpl.data()))
     std::abort();
   return tmpl;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
 }
 
 std::string Complete(const std::vector<std::string>& lines) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/files.h"
+
 // What one run left behind on the console.
 struct RunResult {
   int status = -1;  // the exit status; -1 if the process did not exit
@@ -23,11 +25,6 @@ RunResult RunVeldor(const std::vector<std::string>& args,
 
 // A new, empty directory of the test's own under the temporary directory.
 std::string MakeTempDir();
-
-// A file's whole contents, and whether it exists at all.
-std::string ReadFile(const std::string& path);
-bool Exists(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 // DOS text lines: `Complete` ends the last line with nothing, as a whole
 // output does; `Partial` ends every line with CR LF, as an output cut off
