@@ -17,6 +17,11 @@
 // Size of one read from the input file.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// The longest token held, label names included: 16 MiB, far more than a
+// calculator holds. A longer one ends the run, so that no input (an
+// endless /dev/zero among them) makes memory grow without bound.
+constexpr std::size_t kMaxToken = std::size_t{16} << 20;
+
 // Short runs of bytes are copied as one fixed-size move; the buffers on
 // both sides keep this many bytes of room for it.
 constexpr std::size_t kShortRun = 16;
@@ -60,18 +65,17 @@ struct Token {
       std::memcpy(at + size, p, n);
     size += n;
   }
-  // Makes room for `n` more bytes, and the spare ones. Rare, so kept out
-  // of line, away from the token reader's inner loops.
-  [[gnu::noinline]] void Grow(std::size_t n) {
-    bytes.resize(2 * (size + n + kShortRun + 2));
-    at = bytes.data();
-    room = bytes.size();
-  }
+  // Makes room for `n` more bytes, and the spare ones, doubling up to the
+  // longest token held; past it, the run ends. Rare, so kept out of line,
+  // away from the token reader's inner loops.
+  [[gnu::noinline]] void Grow(std::size_t n);
 };
 
-// The output stream: a file descriptor, -1 when closed.
+// The output stream: a file descriptor, -1 when closed. `inherited` when
+// it is the standard output the process was started with.
 struct OutFile {
   int fd = -1;
+  bool inherited = false;
 };
 
 extern InFile infile;
@@ -80,9 +84,10 @@ extern Token temp;         // the current token
 extern std::string name;   // the name the current segment is stored under
 extern std::int64_t depth; // opening minus closing delimiters seen so far
 
-// Writes `message` to standard output, closes the open files and ends the
-// run with `status`. Every fatal condition of the run goes through here.
-[[noreturn]] void Fatal(const std::string& message, int status);
+// Writes `message` to the console, closes the open files and ends the run
+// with `status`. Every fatal condition of the run goes through here. It
+// allocates nothing, so that it can report a failed allocation too.
+[[noreturn]] void Fatal(std::string_view message, int status);
 
 // Ends the run with `status`. The command exits the process; a build that
 // converts many inputs in one process links its own version.

@@ -1,100 +1,46 @@
-// The two files of a run, over the platform's own file calls.
+// The rules about the two files and the console that are the same on every
+// platform.
 #include "file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <system_error>
+namespace {
 
-#include "VELDOR.h"
+// Where console messages go: 1, 2, or -1 for nowhere.
+int console = 1;
 
-#ifdef _WIN32
-#include <io.h>
-constexpr int kBinary = O_BINARY;
-#else
-#include <unistd.h>
-constexpr int kBinary = 0;
-#endif
-
-// The most one read or write call is asked to move; the platform's count
-// type may be narrower than std::size_t.
-constexpr std::size_t kMaxCall = std::size_t{1} << 30;
-
-bool OpenInput(const char* path) {
-  infile.pos = 0;
-  infile.len = 0;
-  infile.ended = false;
-  infile.fd = open(path, O_RDONLY | kBinary);
-  if (infile.fd < 0)
-    return false;
-  // A directory opens for reading here, but holds no program to read.
-  struct stat st;
-  if (fstat(infile.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    CloseInput();
-    return false;
-  }
-  return true;
+// Whether `a` and `b` are known to be one file, of whatever kind.
+bool Identical(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
-bool SameFile(const char* in, const char* out) {
-  // Only a regular file is emptied by opening it for writing; a terminal
-  // or a device named twice does no harm.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(in, ec))
-    return false;
-  return std::filesystem::equivalent(in, out, ec);
+// Whether standard output (1) or standard error (2) is one of the files.
+bool ConsoleIsAFile(int which) {
+  FileIdentity c = IdentityOfConsole(which);
+  return Identical(c, IdentityOfInput()) || Identical(c, IdentityOfOutput());
 }
 
-bool OpenOutput(const char* path) {
-  outfile.fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | kBinary, 0666);
-  return outfile.fd >= 0;
+}  // namespace
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return Identical(a, b) && !a.device;
 }
 
-std::size_t ReadInput(char* buf, std::size_t size) {
-  for (;;) {
-    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    auto n = read(infile.fd, buf, static_cast<unsigned>(chunk));
-    if (n >= 0)
-      return static_cast<std::size_t>(n);
-    if (errno != EINTR)
-      return 0;
-  }
-}
-
-bool WriteOutput(const char* buf, std::size_t size) {
-  for (;;) {
-    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    auto n = write(outfile.fd, buf, static_cast<unsigned>(chunk));
-    if (n >= 0 && static_cast<std::size_t>(n) == size)
-      return true;  // the usual case: the whole line in one call
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    buf += n;  // cut short: the rest follows
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
-void CloseInput() {
-  if (infile.fd >= 0)
-    close(infile.fd);
-  infile.fd = -1;
-}
-
-bool CloseOutput() {
-  if (outfile.fd < 0)
+bool OutputMayBeInput() {
+  FileIdentity in = IdentityOfInput(), out = IdentityOfOutput();
+  if (!in.known || !out.known)
     return true;
-  int r = close(outfile.fd);
-  outfile.fd = -1;
-  return r == 0;
+  return SameFile(in, out);
 }
 
-void SetBinaryConsole() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), O_BINARY);
-#endif
+void ChooseConsole() {
+  if (!ConsoleIsAFile(1))
+    console = 1;
+  else if (!ConsoleIsAFile(2))
+    console = 2;
+  else
+    console = -1;
+}
+
+void Say(std::string_view text) {
+  if (console >= 0)
+    ConsoleWrite(console, text.data(), text.size());
 }

@@ -1,40 +1,95 @@
-// The two files of a run, over the platform's own file calls.
+// The two files of a run and the console, over the platform's own calls.
 //
 // Bytes pass through unchanged in both directions on every platform: the
 // text rules of the input and the line ends of the output are the
-// converter's own work.
+// converter's own work. file-posix.cc and file-win32.cc implement what
+// differs; file.cc holds the rules that do not.
 #ifndef VELDOR_FILE_H_
 #define VELDOR_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
-// Opens `path` as `infile` and empties its block. False if the path cannot
-// be opened for reading or names a directory.
-bool OpenInput(const char* path);
+// What the same-file checks need to know of a file.
+struct FileIdentity {
+  bool known = false;        // false when the identity could not be read
+  std::uint64_t volume = 0;  // device (POSIX), volume serial (Windows)
+  std::uint64_t index = 0;   // inode (POSIX), file index (Windows)
+  bool device = false;       // a terminal or another character device
+};
 
-// True if `in` and `out` name one and the same regular file, by any path
-// or link, so that opening `out` would empty the input before it is read.
-bool SameFile(const char* in, const char* out);
+// Gets the process ready before anything is opened: the standard
+// descriptors that are closed are opened on the null device, so that
+// neither file can take their numbers; a reader that goes away or a file
+// size limit makes a write fail instead of killing the process; the
+// console gives its bytes unchanged.
+void PrepareProcess();
 
-// Creates or truncates `path` as `outfile`: an ordinary file, mode 0666
-// less the umask when it is created. False if it cannot be opened.
-bool OpenOutput(const char* path);
+// Argument `i` as a path the functions below take: the bytes as given on
+// POSIX, UTF-8 of the Unicode argument on Windows.
+std::string PathArgument(char** argv, int i);
 
-// Reads up to `size` bytes of `infile` into `buf`. Returns the count; 0 at
-// the end of the file and on a failed read, which ends the input too.
-std::size_t ReadInput(char* buf, std::size_t size);
+// Opens `path` as `infile` and empties its block. "/dev/stdin" is the
+// inherited standard input, used as it is. False if the path cannot be
+// opened for reading or names a directory.
+bool OpenInput(const std::string& path);
 
-// Hands all `size` bytes at `buf` to the operating system, in one call
-// unless it takes fewer. False if the write failed.
+// Opens `path` as `outfile` for writing, creating it (mode 0666 less the
+// umask) but not yet emptying it. "/dev/stdout" is the inherited standard
+// output, used as it is. False if it cannot be opened.
+bool OpenOutput(const std::string& path);
+
+// Empties the output opened by OpenOutput where it is a regular file that
+// was named by its path. False if that fails.
+bool EmptyOutput();
+
+// The identity of the file at `path` (unknown if nothing stands there),
+// of the open input and output, and of standard output (1) and standard
+// error (2).
+FileIdentity IdentityOfPath(const std::string& path);
+FileIdentity IdentityOfInput();
+FileIdentity IdentityOfOutput();
+FileIdentity IdentityOfConsole(int which);
+
+// True if `a` and `b` are one file that must not be named twice: a
+// regular file, a pipe, a socket, anything but a character device such as
+// a terminal or the null device.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+
+// True unless the open input and output are known to be different files,
+// or one character device: an identity that cannot be read counts as the
+// same file, so the check fails closed.
+bool OutputMayBeInput();
+
+// Reads up to `size` bytes of `infile` into `buf`. Returns the count, 0 at
+// the end of the file, -1 on a failed read. An interrupted read is
+// retried, and a descriptor with nothing to read yet is waited for.
+long ReadInput(char* buf, std::size_t size);
+
+// Hands all `size` bytes at `buf` to the operating system, continuing a
+// write cut short from where it stopped, and waiting where the output
+// cannot take more yet. False if the write failed.
 bool WriteOutput(const char* buf, std::size_t size);
 
-// Close the streams if they are open. CloseOutput is false when the close
+// Close the files if they are open. CloseOutput is false when the close
 // reports a failed write.
 void CloseInput();
 bool CloseOutput();
 
-// Puts standard output in binary mode where the platform translates line
-// ends, so that messages are the same bytes everywhere.
-void SetBinaryConsole();
+// Sends console messages to standard output, unless standard output is
+// the input or the output file; then to standard error, unless that is one
+// of them too; then nowhere. Looked at again whenever a file is opened.
+void ChooseConsole();
+
+// Writes `text` to the console in one call. A console that cannot take it
+// (its reader gone, a full disk) changes nothing in the run.
+void Say(std::string_view text);
+
+// Writes `size` bytes to the console descriptor `fd`, continuing where a
+// write is cut short and giving up at the first failure: the platform's
+// half of Say.
+void ConsoleWrite(int fd, const char* text, std::size_t size);
 
 #endif  // VELDOR_FILE_H_

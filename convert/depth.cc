@@ -3,10 +3,11 @@
 // make it wrap.
 #include "convert/depth.h"
 
-#include <iostream>
+#include <string>
 
 #include "VELDOR.h"
 #include "convert/keyword.h"
+#include "file.h"
 
 void CountDelimiter() {
   if (MatchKeyword(temp, "\\<<", 3))
@@ -17,6 +18,6 @@ void CountDelimiter() {
 
 void WarnIfNotTopLevel() {
   if (depth != 1)
-    std::cout << "Warning!  Label definiton \"" << std::string_view(temp)
-              << "\" not in top level!" << std::flush;
+    Say("Warning!  Label definiton \"" + std::string(temp) +
+        "\" not in top level!");
 }

@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -62,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   depth = 0;
   temp.Clear();
   name.clear();
-  std::ostringstream console;
-  std::streambuf* saved = std::cout.rdbuf(console.rdbuf());
+  // The console, standard output, goes to a file of its own for the run.
+  std::string console_path = Dir() + "/console";
+  int saved = dup(1);
+  int console = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(console, 1);
+  close(console);
   std::string args[] = {"VELDOR", in_path, out_path, main_name};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
                   args[3].data(), nullptr};
@@ -73,13 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   } catch (const RunEnded& e) {
     status = e.status;
   }
-  std::cout.rdbuf(saved);
+  dup2(saved, 1);
+  close(saved);
+  std::string said = ReadFile(console_path);
   Check(infile.fd < 0 && outfile.fd < 0, "a file left open");
 
   Expected want = Expect(input);
   bool premature = want.premature;
   Check(status == (premature ? 4 : 0), "status " + std::to_string(status));
-  Check(console.str() == want.console, "console: \"" + console.str() + "\"");
+  Check(said == want.console, "console: \"" + said + "\"");
 
   std::string output = ReadFile(out_path);
   Check(output.rfind("\\<<\r\n", 0) == 0, "no header");

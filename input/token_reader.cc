@@ -32,10 +32,14 @@ struct ClassTable {
 const ClassTable table;
 
 // Reads the next block, with the stop mark behind it. False at the end of
-// the file or on a failed read. Kept out of line: it runs once a block.
+// the file; a failed read ends the run. Kept out of line: it runs once a
+// block.
 [[gnu::noinline]] bool Refill() {
+  long n = ReadInput(reinterpret_cast<char*>(infile.block), kBlockSize);
+  if (n < 0)
+    Fatal("Failed to read input file!\n", 7);
   infile.pos = 0;
-  infile.len = ReadInput(reinterpret_cast<char*>(infile.block), kBlockSize);
+  infile.len = static_cast<std::size_t>(n);
   infile.block[infile.len] = kCtrlZ;  // the stop mark
   if (infile.len == 0)
     infile.ended = true;

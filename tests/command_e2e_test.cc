@@ -41,7 +41,9 @@ class CommandTest : public ::testing::Test {
   // goes to standard error.
   void Expect(const std::vector<std::string>& args, const std::string& out,
               int status, const std::string& input = "") {
-    RunResult r = RunVeldor(args, dir, input);
+    RunOptions o;
+    o.stdin_path = input;
+    RunResult r = RunVeldor(args, dir, o);
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, status);
@@ -117,6 +119,16 @@ TEST_F(CommandTest, InputAndOutputThatAreOneFileAreRefused) {
   std::filesystem::copy_file(Path("in.txt"), Path("copy.txt"));
   Expect({"in.txt", "copy.txt", "MAIN"}, "", 0);
   EXPECT_EQ(ReadFile(Path("copy.txt")), kConverted);
+}
+
+// Names beyond ASCII (and beyond any one Windows code page) open, and the
+// same-file check sees through them.
+TEST_F(CommandTest, FileNamesMayHoldAnyLetter) {
+  WriteFile(Path("\u0436\u20ac.txt"), kProgram);
+  Expect({"\u0436\u20ac.txt", "\u00e9\u4e2d.out", "MAIN"}, "", 0);
+  EXPECT_EQ(ReadFile(Path("\u00e9\u4e2d.out")), kConverted);
+  Expect({"\u0436\u20ac.txt", "\u0436\u20ac.txt", "MAIN"}, kSameFile, 5);
+  EXPECT_EQ(ReadFile(Path("\u0436\u20ac.txt")), kProgram);
 }
 
 TEST_F(CommandTest, FailedWriteEndsTheRunWithStatus6) {

@@ -1,24 +1,48 @@
 // Running the built command from a test.
 #include "tests/run_veldor.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The command line prefix: VELDOR_TEST_COMMAND (words split at spaces)
-// when set, so that the same cases can run against another build of the
-// command, else the command built beside the tests.
+// The longest a run may take before it is killed.
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+// The command line prefix: VELDOR_TEST_WRAPPER (a program such as wine)
+// when set, then VELDOR_TEST_COMMAND, a path taken whole, when set, so
+// that the same cases can run against another build of the command; else
+// the command built beside the tests.
 std::vector<std::string> Command() {
   std::vector<std::string> words;
-  const char* env = std::getenv("VELDOR_TEST_COMMAND");
-  std::istringstream in(env && *env ? env : VELDOR_BINARY);
-  for (std::string w; in >> w;)
-    words.push_back(w);
+  const char* wrapper = std::getenv("VELDOR_TEST_WRAPPER");
+  const char* command = std::getenv("VELDOR_TEST_COMMAND");
+  if (wrapper && *wrapper)
+    words.push_back(wrapper);
+  words.push_back(command && *command ? command : VELDOR_BINARY);
   return words;
+}
+
+// Makes `fd` the descriptor `target` of the child, or opens `path` there.
+void Place(int fd, const std::string& path, int flags, int target) {
+  if (fd < 0)
+    fd = open(path.c_str(), flags, 0600);
+  if (fd < 0 || dup2(fd, target) < 0)
+    _exit(127);
+}
+
+void Limit(int resource, long bytes) {
+  if (bytes <= 0)
+    return;
+  struct rlimit r = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(resource, &r) != 0)
+    _exit(127);
 }
 
 }  // namespace
@@ -29,7 +53,7 @@ bool NativeCommand() {
 }
 
 RunResult RunVeldor(const std::vector<std::string>& args,
-                    const std::string& dir, const std::string& input) {
+                    const std::string& dir, const RunOptions& options) {
   std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
   std::vector<std::string> words = Command();
   words.insert(words.end(), args.begin(), args.end());
@@ -37,24 +61,66 @@ RunResult RunVeldor(const std::vector<std::string>& args,
   for (auto& w : words)
     argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The environment, made before the fork: the child only calls what is
+  // safe in a copy of a process with several threads.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    env.push_back(*e);
+  if (!options.faults.empty()) {
+    env.push_back("LD_PRELOAD=" VELDOR_FAULTS_LIBRARY);
+    env.push_back("VELDOR_FAULTS=" + options.faults);
+    // The sanitizers' runtime need not come first for the faults to work.
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  }
+  std::vector<char*> envp;
+  for (auto& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid == 0) {
-    int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
+    if (chdir(dir.c_str()) != 0)
       _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execvp(argv[0], argv.data());
+    Place(options.stdin_fd,
+          options.stdin_path.empty() ? "/dev/null" : options.stdin_path,
+          O_RDONLY, 0);
+    Place(options.stdout_fd, out_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+    Place(-1, err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    if (options.close_stdin)
+      close(0);
+    if (options.close_stdout)
+      close(1);
+    // Nothing but the three standard descriptors is handed on.
+    for (int fd = 3; fd < 1024; ++fd)
+      close(fd);
+    Limit(RLIMIT_AS, options.address_space_limit);
+    Limit(RLIMIT_FSIZE, options.file_size_limit);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   RunResult r;
   int ws = 0;
-  if (pid > 0 && waitpid(pid, &ws, 0) == pid && WIFEXITED(ws))
+  struct rusage usage = {};
+  auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  while (pid > 0) {
+    pid_t done = wait4(pid, &ws, WNOHANG, &usage);
+    if (done == pid || done < 0)
+      break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &ws, 0, &usage);
+      r.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(ws) && !r.timed_out)
     r.status = WEXITSTATUS(ws);
+  if (WIFSIGNALED(ws))
+    r.signal = WTERMSIG(ws);
+  r.peak_kib = usage.ru_maxrss;
   r.out = ReadFile(out_path);
   r.err = ReadFile(err_path);
   unlink(out_path.c_str());

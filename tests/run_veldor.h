@@ -9,19 +9,34 @@
 
 // What one run left behind on the console.
 struct RunResult {
-  int status = -1;  // the exit status; -1 if the process did not exit
-  std::string out;  // all it wrote to standard output
-  std::string err;  // all it wrote to standard error
+  int status = -1;      // the exit status; -1 if the process did not exit
+  int signal = 0;       // the signal that ended it, if one did
+  bool timed_out = false;  // killed after the time limit of a run
+  long peak_kib = 0;    // its peak resident memory
+  std::string out;      // all it wrote to standard output
+  std::string err;      // all it wrote to standard error
+};
+
+// How the command is started, beyond its arguments and directory.
+struct RunOptions {
+  std::string stdin_path;  // standard input from this file; /dev/null if empty
+  int stdin_fd = -1;       // or this descriptor
+  int stdout_fd = -1;      // standard output to this descriptor, not captured
+  bool close_stdin = false;   // started with standard input closed
+  bool close_stdout = false;  // started with standard output closed
+  std::string faults;  // operating-system faults to inject (faults.cc)
+  long address_space_limit = 0;  // bytes, 0 for none
+  long file_size_limit = 0;      // bytes, 0 for none
 };
 
 // Whether the command under test is the native one, so that cases that
 // need POSIX files (named pipes, /dev/full, links) can run.
 bool NativeCommand();
 
-// Runs the command with `args` in the directory `dir`, standard input read
-// from `input` (a path, or /dev/null when empty).
+// Runs the command with `args` in the directory `dir`. A run that has not
+// ended after a minute is killed and reported as timed out.
 RunResult RunVeldor(const std::vector<std::string>& args,
-                    const std::string& dir, const std::string& input = "");
+                    const std::string& dir, const RunOptions& options = {});
 
 // A new, empty directory of the test's own under the temporary directory.
 std::string MakeTempDir();

@@ -1,0 +1,184 @@
+// The two files and the console over POSIX calls.
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "VELDOR.h"
+#include "file.h"
+
+namespace {
+
+// The most one read or write call is asked to move.
+constexpr std::size_t kMaxCall = std::size_t{1} << 30;
+
+// Waits until `fd` can be read (POLLIN) or written (POLLOUT): a
+// non-blocking descriptor that has nothing to give or no room yet is no
+// failure. False if the wait itself fails.
+bool WaitFor(int fd, short events) {
+  struct pollfd p = {fd, events, 0};
+  while (poll(&p, 1, -1) < 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return true;
+}
+
+// Whether the inherited descriptor `fd` was opened with `mode`'s access
+// (O_RDONLY or O_WRONLY), read-write counting for both.
+bool OpenFor(int fd, int mode) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0)
+    return false;
+  int access = flags & O_ACCMODE;
+  return access == mode || access == O_RDWR;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.known = true;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  id.device = S_ISCHR(st.st_mode);
+  return id;
+}
+
+FileIdentity IdentityOfDescriptor(int fd) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0)
+    return FileIdentity();
+  return IdentityOf(st);
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  // open() takes the lowest free number, which is `fd` itself.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      open("/dev/null", O_RDWR);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string PathArgument(char** argv, int i) {
+  return argv[i];
+}
+
+bool OpenInput(const std::string& path) {
+  infile.pos = 0;
+  infile.len = 0;
+  infile.ended = false;
+  if (path == "/dev/stdin")
+    infile.fd = OpenFor(0, O_RDONLY) ? 0 : -1;
+  else
+    infile.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (infile.fd < 0)
+    return false;
+  // A directory opens for reading here, but holds no program to read.
+  struct stat st;
+  if (fstat(infile.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    CloseInput();
+    return false;
+  }
+  return true;
+}
+
+bool OpenOutput(const std::string& path) {
+  outfile.inherited = path == "/dev/stdout";
+  if (outfile.inherited)
+    outfile.fd = OpenFor(1, O_WRONLY) ? 1 : -1;
+  else
+    outfile.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  return outfile.fd >= 0;
+}
+
+bool EmptyOutput() {
+  struct stat st;
+  if (outfile.inherited)
+    return true;
+  if (fstat(outfile.fd, &st) != 0)
+    return false;
+  return !S_ISREG(st.st_mode) || ftruncate(outfile.fd, 0) == 0;
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return FileIdentity();
+  return IdentityOf(st);
+}
+
+FileIdentity IdentityOfInput() {
+  return IdentityOfDescriptor(infile.fd);
+}
+
+FileIdentity IdentityOfOutput() {
+  return IdentityOfDescriptor(outfile.fd);
+}
+
+FileIdentity IdentityOfConsole(int which) {
+  return IdentityOfDescriptor(which);
+}
+
+long ReadInput(char* buf, std::size_t size) {
+  std::size_t chunk = size < kMaxCall ? size : kMaxCall;
+  for (;;) {
+    ssize_t n = read(infile.fd, buf, chunk);
+    if (n >= 0)
+      return static_cast<long>(n);
+    if (errno == EINTR)
+      continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(infile.fd, POLLIN))
+      continue;
+    return -1;
+  }
+}
+
+bool WriteOutput(const char* buf, std::size_t size) {
+  while (size > 0) {
+    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
+    ssize_t n = write(outfile.fd, buf, chunk);
+    if (n > 0) {
+      buf += n;  // cut short: the rest follows
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+               WaitFor(outfile.fd, POLLOUT)) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CloseInput() {
+  if (infile.fd >= 0)
+    close(infile.fd);
+  infile.fd = -1;
+}
+
+bool CloseOutput() {
+  if (outfile.fd < 0)
+    return true;
+  int r = close(outfile.fd);
+  outfile.fd = -1;
+  return r == 0;
+}
+
+void ConsoleWrite(int fd, const char* text, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, text, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}

@@ -1,0 +1,184 @@
+// The two files and the console over the Windows C runtime and Win32
+// calls. File names are Unicode: the paths come from the wide command line
+// as UTF-8 and go back to UTF-16 to be opened, so any name Windows can hold
+// opens and the same-file check sees through it.
+#include <windows.h>  // before shellapi.h, which needs its types
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <sys/stat.h>
+
+#include "VELDOR.h"
+#include "file.h"
+
+namespace {
+
+// The most one read or write call is asked to move; the runtime's count
+// is an unsigned int.
+constexpr std::size_t kMaxCall = std::size_t{1} << 30;
+
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                              static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr,
+                              nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+// A character device (the console, NUL) is known and safe to name twice;
+// a disk file is known by volume serial number and file index; anything
+// else (a pipe) cannot be told apart and stays unknown.
+FileIdentity IdentityOfHandle(HANDLE h) {
+  FileIdentity id;
+  if (h == INVALID_HANDLE_VALUE || h == nullptr)
+    return id;
+  if (GetFileType(h) == FILE_TYPE_CHAR) {
+    id.known = true;
+    id.device = true;
+    return id;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info))
+    return id;
+  id.known = true;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return id;
+}
+
+FileIdentity IdentityOfDescriptor(int fd) {
+  if (fd < 0)
+    return FileIdentity();
+  return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+}
+
+std::string PathArgument(char** argv, int i) {
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide || i >= n)
+    return argv[i];
+  std::string path = Utf8(wide[i]);
+  LocalFree(wide);
+  return path;
+}
+
+bool OpenInput(const std::string& path) {
+  infile.pos = 0;
+  infile.len = 0;
+  infile.ended = false;
+  infile.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
+  if (infile.fd < 0)
+    return false;
+  struct _stat64 st;
+  if (_fstat64(infile.fd, &st) != 0 || (st.st_mode & _S_IFDIR)) {
+    CloseInput();
+    return false;
+  }
+  return true;
+}
+
+bool OpenOutput(const std::string& path) {
+  outfile.inherited = false;
+  outfile.fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY,
+                      _S_IREAD | _S_IWRITE);
+  return outfile.fd >= 0;
+}
+
+bool EmptyOutput() {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(outfile.fd));
+  if (GetFileType(h) != FILE_TYPE_DISK)
+    return true;
+  return _chsize_s(outfile.fd, 0) == 0;
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return FileIdentity();
+  FileIdentity id = IdentityOfHandle(h);
+  CloseHandle(h);
+  return id;
+}
+
+FileIdentity IdentityOfInput() {
+  return IdentityOfDescriptor(infile.fd);
+}
+
+FileIdentity IdentityOfOutput() {
+  return IdentityOfDescriptor(outfile.fd);
+}
+
+FileIdentity IdentityOfConsole(int which) {
+  return IdentityOfDescriptor(which);
+}
+
+long ReadInput(char* buf, std::size_t size) {
+  std::size_t chunk = size < kMaxCall ? size : kMaxCall;
+  for (;;) {
+    int n = _read(infile.fd, buf, static_cast<unsigned>(chunk));
+    if (n >= 0)
+      return n;
+    if (errno != EINTR)
+      return -1;
+  }
+}
+
+bool WriteOutput(const char* buf, std::size_t size) {
+  while (size > 0) {
+    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
+    int n = _write(outfile.fd, buf, static_cast<unsigned>(chunk));
+    if (n > 0) {
+      buf += n;  // cut short: the rest follows
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CloseInput() {
+  if (infile.fd >= 0)
+    _close(infile.fd);
+  infile.fd = -1;
+}
+
+bool CloseOutput() {
+  if (outfile.fd < 0)
+    return true;
+  int r = _close(outfile.fd);
+  outfile.fd = -1;
+  return r == 0;
+}
+
+void ConsoleWrite(int fd, const char* text, std::size_t size) {
+  while (size > 0) {
+    int n = _write(fd, text, static_cast<unsigned>(size));
+    if (n <= 0)
+      return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}

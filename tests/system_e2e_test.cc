@@ -1,0 +1,377 @@
+// The run's contract with the operating system, on POSIX: failed and
+// interrupted calls, inherited standard streams, files named twice,
+// closed descriptors, signals and memory. Every case runs the real
+// command; faults of the operating system are injected by a preloaded
+// library (faults.cc).
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/run_veldor.h"
+
+namespace {
+
+const char kSameFile[] = "Input and output are the same file!\n";
+const char kWriteFailed[] = "Failed to write output file!\n";
+const char kReadFailed[] = "Failed to read input file!\n";
+const char kTooLong[] = "Token too long!\n";
+const char kOutOfMemory[] = "Out of memory!\n";
+
+constexpr std::size_t kMaxToken = std::size_t{16} << 20;
+
+#ifdef VELDOR_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const char kNested[] = "\\<< \\<< GLABEL X A \\>> \\>>";
+const char kWarning[] = "Warning!  Label definiton \"X\" not in top level!";
+const std::string kNestedOut =
+    Complete({"\\<<", "\\<<", "\\<<", "X", "\\>>", "'MAIN' STO", "\\<<", "A",
+              "\\>>", "\\>>", "'X'", " STO ", "\\>>"});
+
+// A program of many lines, more than one block of the reader and more
+// than a pipe holds, with labels, jumps and CR LF line ends.
+std::string LongProgram() {
+  std::string p = "\\<<\r\n";
+  for (int i = 0; i < 20000; ++i)
+    p += "  " + std::to_string(i) + " GLABEL L" + std::to_string(i % 7) +
+         " DUP GOTOGL L" + std::to_string(i % 5) + "\r\n";
+  return p + "\\>>\r\n";
+}
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir(); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const std::string& file) { return dir + "/" + file; }
+
+  // Converts `input` from in.txt to out.txt with `options`.
+  RunResult Convert(const std::string& input, const RunOptions& options = {}) {
+    WriteFile(Path("in.txt"), input);
+    std::remove(Path("out.txt").c_str());
+    return RunVeldor({"in.txt", "out.txt", "MAIN"}, dir, options);
+  }
+
+  // What a run with no fault makes of `input`.
+  std::string CleanOutput(const std::string& input) {
+    RunResult r = Convert(input);
+    EXPECT_EQ(r.status, 0);
+    return ReadFile(Path("out.txt"));
+  }
+
+  std::string dir;
+};
+
+RunOptions Faults(const std::string& faults) {
+  RunOptions o;
+  o.faults = faults;
+  return o;
+}
+
+TEST_F(SystemTest, FailedReadEndsTheRunWithStatus7) {
+  struct {
+    const char* title;
+    std::string input;
+    std::string faults;
+    std::string output;
+  } cases[] = {
+      {"between tokens", "\\<< 1 2 3 \\>>", "read-error-at=7",
+       Partial({"\\<<", "\\<<", "1"})},
+      {"inside a token", "\\<< 1 ABCDEF \\>>", "read-error-at=8",
+       Partial({"\\<<", "\\<<", "1"})},
+      {"while a label name is awaited", "\\<< 1 GLABEL L \\>>",
+       "read-error-at=12", Partial({"\\<<", "\\<<", "1"})},
+      {"in a later block", LongProgram(), "read-error-at=70000", ""},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Convert(c.input, Faults(c.faults));
+    EXPECT_EQ(r.status, 7) << c.title;
+    EXPECT_EQ(r.out, kReadFailed) << c.title;
+    EXPECT_EQ(r.err, "") << c.title;
+    std::string output = ReadFile(Path("out.txt"));
+    if (!c.output.empty()) {
+      EXPECT_EQ(output, c.output) << c.title;
+    }
+    // Whole lines only, and never a trailer.
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << c.title;
+  }
+  // A file whose reads fail from the first.
+  RunResult r = RunVeldor({"/proc/self/mem", "out.txt", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 7);
+  EXPECT_EQ(r.out, kReadFailed);
+  EXPECT_EQ(ReadFile(Path("out.txt")), Partial({"\\<<"}));
+}
+
+TEST_F(SystemTest, InterruptedAndShortCallsChangeNothing) {
+  const std::string program = LongProgram();
+  const std::string want = CleanOutput(program);
+  for (const char* faults : {"eintr", "short-writes", "eintr,short-writes"}) {
+    RunResult r = Convert(program, Faults(faults));
+    EXPECT_EQ(r.status, 0) << faults;
+    EXPECT_EQ(r.out + r.err, "") << faults;
+    EXPECT_TRUE(ReadFile(Path("out.txt")) == want) << faults;
+  }
+  // The console's messages are whole under the same faults.
+  RunResult r = Convert(kNested, Faults("eintr,short-writes"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kWarning);
+  EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
+}
+
+TEST_F(SystemTest, FailedCloseOfTheOutputIsStatus6) {
+  RunResult r = Convert(kNested, Faults("close-error"));
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.out, std::string(kWarning) + kWriteFailed);
+  // Everything was handed over before the close, the trailer included.
+  EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
+}
+
+// Sends `bytes` into `fd` in a few pieces with pauses between, then closes
+// it, so that a non-blocking reader finds the pipe empty on the way.
+void Trickle(int fd, const std::string& bytes) {
+  std::size_t piece = bytes.size() / 4 + 1;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::size_t n = std::min(piece, bytes.size() - at);
+    for (std::size_t done = 0; done < n;) {
+      ssize_t w = write(fd, bytes.data() + at + done, n - done);
+      if (w > 0)
+        done += static_cast<std::size_t>(w);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  close(fd);
+}
+
+// Reads `fd` to its end, slowly at first, so that a non-blocking writer
+// finds the pipe full on the way.
+std::string Drain(int fd) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n > 0)
+      all.append(buf, static_cast<std::size_t>(n));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(fd);
+  return all;
+}
+
+TEST_F(SystemTest, NonBlockingStandardStreamsAreWaitedFor) {
+  const std::string program = LongProgram();
+  const std::string want = CleanOutput(program);
+  {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    fcntl(p[0], F_SETFL, O_NONBLOCK);
+    auto writer = std::async(std::launch::async, Trickle, p[1], program);
+    RunOptions o;
+    o.stdin_fd = p[0];
+    RunResult r = RunVeldor({"/dev/stdin", "out.txt", "MAIN"}, dir, o);
+    close(p[0]);
+    writer.get();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_TRUE(ReadFile(Path("out.txt")) == want);
+  }
+  {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    fcntl(p[1], F_SETFL, O_NONBLOCK);
+    auto reader = std::async(std::launch::async, Drain, p[0]);
+    RunOptions o;
+    o.stdout_fd = p[1];
+    RunResult r = RunVeldor({"in.txt", "/dev/stdout", "MAIN"}, dir, o);
+    close(p[1]);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(reader.get() == want);
+  }
+}
+
+TEST_F(SystemTest, StandardStreamsAreUsedAsInherited) {
+  WriteFile(Path("in.txt"), kNested);
+  // `>> log` appends to what the log holds.
+  WriteFile(Path("log"), "older lines\n");
+  RunOptions append;
+  append.stdout_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+  RunResult r = RunVeldor({"in.txt", "/dev/stdout", "MAIN"}, dir, append);
+  close(append.stdout_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut);
+  // The warning went to standard error, not into the log.
+  EXPECT_EQ(r.err, kWarning);
+
+  // In a pipe, `> prog.out`: the program alone in the file.
+  RunOptions piped;
+  piped.stdin_path = Path("in.txt");
+  piped.stdout_fd = open(Path("prog.out").c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  r = RunVeldor({"/dev/stdin", "/dev/stdout", "MAIN"}, dir, piped);
+  close(piped.stdout_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kWarning);
+  EXPECT_EQ(ReadFile(Path("prog.out")), kNestedOut);
+}
+
+TEST_F(SystemTest, SocketsServeAsStandardStreams) {
+  int in[2], out[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, out), 0);
+  ASSERT_EQ(write(in[1], kNested, sizeof kNested - 1),
+            static_cast<ssize_t>(sizeof kNested - 1));
+  shutdown(in[1], SHUT_WR);
+  auto reader = std::async(std::launch::async, Drain, out[1]);
+  RunOptions o;
+  o.stdin_fd = in[0];
+  o.stdout_fd = out[0];
+  RunResult r = RunVeldor({"/dev/stdin", "/dev/stdout", "MAIN"}, dir, o);
+  close(in[0]);
+  close(in[1]);
+  close(out[0]);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kWarning);
+  EXPECT_EQ(reader.get(), kNestedOut);
+}
+
+TEST_F(SystemTest, OneFileNamedTwiceIsRefusedWithoutAByteMoved) {
+  // A pipe named twice.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(write(p[1], "\\<< A \\>>", 9), 9);
+  RunOptions o;
+  o.stdin_fd = p[0];
+  RunResult r = RunVeldor({"/dev/stdin", "/dev/stdin", "MAIN"}, dir, o);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, kSameFile);
+  close(p[1]);
+  char left[16];
+  EXPECT_EQ(read(p[0], left, sizeof left), 9);
+  close(p[0]);
+
+  // A named pipe named twice, with a writer that keeps it open.
+  ASSERT_EQ(mkfifo(Path("p.fifo").c_str(), 0600), 0);
+  int fifo = open(Path("p.fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fifo, 0);
+  ASSERT_EQ(write(fifo, "\\<< A \\>>", 9), 9);
+  r = RunVeldor({"p.fifo", "p.fifo", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, kSameFile);
+  EXPECT_EQ(read(fifo, left, sizeof left), 9);
+  close(fifo);
+
+  // The input as standard output: the message must not land in it.
+  WriteFile(Path("in.txt"), kNested);
+  RunOptions onto_input;
+  onto_input.stdout_fd = open(Path("in.txt").c_str(), O_RDWR);
+  r = RunVeldor({"in.txt", "/dev/stdout", "MAIN"}, dir, onto_input);
+  close(onto_input.stdout_fd);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err, kSameFile);
+  EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+
+  // The null device named twice is no harm.
+  r = RunVeldor({"/dev/null", "/dev/null", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(SystemTest, ClosedStandardDescriptorsAreNotTakenByTheFiles) {
+  RunOptions o;
+  o.close_stdin = true;
+  o.close_stdout = true;
+  RunResult r = Convert(kNested, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
+  EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+}
+
+TEST_F(SystemTest, NoSignalEndsTheRun) {
+  // The console's reader is gone: the warning is lost, the run goes on.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  close(p[0]);
+  RunOptions console_gone;
+  console_gone.stdout_fd = p[1];
+  RunResult r = Convert(kNested, console_gone);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
+
+  // The output's reader is gone.
+  r = RunVeldor({"in.txt", "/dev/stdout", "MAIN"}, dir, console_gone);
+  close(p[1]);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.err, kWriteFailed);
+
+  // The output grows past the file size limit.
+  RunOptions limited;
+  limited.file_size_limit = 4096;
+  r = Convert(LongProgram(), limited);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.out, kWriteFailed);
+  EXPECT_EQ(ReadFile(Path("out.txt")).size(), 4096u);
+}
+
+TEST_F(SystemTest, MemoryIsBoundedByTheLongestToken) {
+  RunResult r = RunVeldor({"/dev/zero", "out.txt", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.out, kTooLong);
+  EXPECT_EQ(ReadFile(Path("out.txt")), Partial({"\\<<"}));
+
+  const std::string longest(kMaxToken, 'F');
+  r = Convert("\\<< " + longest + " \\>>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(ReadFile(Path("out.txt")) ==
+              Complete({"\\<<", "\\<<", longest, "\\>>", "'MAIN'", " STO ",
+                        "\\>>"}));
+
+  // A label name of the longest size is held three times at most: the
+  // token, the line that writes it and the segment name. (The sanitizers'
+  // own memory would swamp the figure.)
+  r = Convert("\\<< GLABEL " + longest + " \\>>");
+  EXPECT_EQ(r.status, 0);
+  if (!kSanitized) {
+    EXPECT_LT(r.peak_kib, 3 * 16 * 1024 + 8 * 1024);
+  }
+
+  for (const std::string& input :
+       {"\\<< 1 " + longest + "F \\>>", "\\<< 1 GLABEL " + longest + "F"}) {
+    r = Convert(input);
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.out, kTooLong);
+    EXPECT_EQ(ReadFile(Path("out.txt")), Partial({"\\<<", "\\<<", "1"}));
+  }
+}
+
+// The address space limit cannot apply under the address sanitizer, which
+// reserves far more than any limit leaves; that build leaves this case out.
+#ifndef VELDOR_SANITIZED
+TEST_F(SystemTest, FailedAllocationIsStatus9) {
+  RunOptions o;
+  o.address_space_limit = 30 << 20;
+  RunResult r = Convert("\\<< GLABEL " + std::string(kMaxToken, 'L'), o);
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.out, kOutOfMemory);
+  EXPECT_EQ(r.err, "");
+}
+#endif
+
+}  // namespace
