@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-// Size of one read from the input file.
-constexpr std::size_t kBlockSize = 64 * 1024;
+// Size of one read from the input file: VELDOR_BLOCK_SIZE, set by the
+// build.
+constexpr std::size_t kBlockSize = VELDOR_BLOCK_SIZE;
 
 // The longest token held, label names included: 16 MiB, far more than a
 // calculator holds. A longer one ends the run, so that no input (an

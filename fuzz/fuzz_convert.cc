@@ -31,18 +31,25 @@ void Check(bool ok, const std::string& what) {
   }
 }
 
-// Paths of this process's own two files, on a memory file system.
+// The directory of this process's own files, under TMPDIR (or /tmp),
+// removed again when the process ends. Never destroyed, so that it is
+// still there when the removal runs at exit.
 const std::string& Dir() {
-  static std::string dir = [] {
-    std::string tmpl = "/dev/shm/veldor-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl.data())) {
-      tmpl = "/tmp/veldor-fuzz-XXXXXX";
-      if (!mkdtemp(tmpl.data()))
-        std::abort();
-    }
+  static const std::string* dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    auto* tmpl = new std::string(std::string(base && *base ? base : "/tmp") +
+                                 "/veldor-fuzz-XXXXXX");
+    if (!mkdtemp(tmpl->data()))
+      std::abort();
     return tmpl;
   }();
-  return dir;
+  return *dir;
+}
+
+void RemoveDir() {
+  for (const char* file : {"/in", "/out", "/console"})
+    unlink((Dir() + file).c_str());
+  rmdir(Dir().c_str());
 }
 
 }  // namespace
@@ -54,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string main_name = kNames[size ? data[0] % 5 : 0];
   std::string input(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                     size ? size - 1 : 0);
+  static const bool cleanup = std::atexit(RemoveDir) == 0;
+  (void)cleanup;
   std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
   WriteFile(in_path, input);
 

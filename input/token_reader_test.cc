@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "VELDOR.h"
 #include "file.h"
@@ -16,7 +17,11 @@ namespace {
 // Every token the reader gives for a file holding `bytes`, and then
 // checks that the end, once reached, stays reached.
 std::vector<std::string> Tokens(const std::string& bytes) {
-  std::string path = ::testing::TempDir() + "token_reader_test.txt";
+  // A file of this call's own, so that runs side by side never share one.
+  std::string path = ::testing::TempDir() + "token_reader_test-XXXXXX";
+  int fd = mkstemp(path.data());
+  EXPECT_GE(fd, 0);
+  close(fd);
   std::ofstream(path, std::ios::binary) << bytes;
   EXPECT_TRUE(OpenInput(path.c_str()));
   std::vector<std::string> tokens;
@@ -60,6 +65,17 @@ TEST(TokenReader, KeepsEveryOtherByteAsItStands) {
   std::string odd("x\0y", 3);
   EXPECT_EQ(Tokens("GoTo " + odd + " \x80\xff\xc3\xa9"),
             Tokens_({"GoTo", odd, "\x80\xff\xc3\xa9"}));
+}
+
+// A token put together from many short runs between carriage returns
+// grows its buffer run by run, past every size it starts with.
+TEST(TokenReader, ShortRunsBetweenCarriageReturnsJoinIntoOneToken) {
+  std::string input, token;
+  for (int i = 0; i < 135; ++i) {
+    input += "AB" + std::to_string(i % 10) + "\r";
+    token += "AB" + std::to_string(i % 10);
+  }
+  EXPECT_EQ(Tokens(input + " " + input), Tokens_({token, token}));
 }
 
 // Tokens and carriage returns that straddle the reader's blocks, and a

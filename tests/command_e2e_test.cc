@@ -52,6 +52,11 @@ class CommandTest : public ::testing::Test {
   std::string dir;
 };
 
+// The cases that need POSIX files and calls: permission bits, /dev/full,
+// the standard streams by name, named pipes. The run against the Windows
+// build leaves them out by name.
+class SystemCommandTest : public CommandTest {};
+
 TEST_F(CommandTest, WrongNumberOfArgumentsOpensNoFile) {
   for (auto args : std::vector<std::vector<std::string>>{
            {},
@@ -92,9 +97,7 @@ TEST_F(CommandTest, ExistingOutputIsEmptiedAndRewritten) {
   EXPECT_EQ(ReadFile(Path("out.txt")), kConverted);
 }
 
-TEST_F(CommandTest, CreatedOutputIsAnOrdinaryFileUnderTheUmask) {
-  if (!NativeCommand())
-    GTEST_SKIP() << "permission bits are a POSIX matter";
+TEST_F(SystemCommandTest, CreatedOutputIsAnOrdinaryFileUnderTheUmask) {
   mode_t old = umask(027);
   Expect({"in.txt", "out.txt", "MAIN"}, "", 0);
   umask(old);
@@ -131,30 +134,32 @@ TEST_F(CommandTest, FileNamesMayHoldAnyLetter) {
   EXPECT_EQ(ReadFile(Path("\u0436\u20ac.txt")), kProgram);
 }
 
-TEST_F(CommandTest, FailedWriteEndsTheRunWithStatus6) {
-  if (!NativeCommand())
-    GTEST_SKIP() << "needs /dev/full";
+TEST_F(SystemCommandTest, FailedWriteEndsTheRunWithStatus6) {
   Expect({"in.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
 }
 
-TEST_F(CommandTest, RunsInAPipeThroughStdinAndStdout) {
-  if (!NativeCommand())
-    GTEST_SKIP() << "needs /dev/stdin and /dev/stdout";
+TEST_F(SystemCommandTest, RunsInAPipeThroughStdinAndStdout) {
   Expect({"/dev/stdin", "/dev/stdout", "MAIN"}, kConverted, 0,
          Path("in.txt"));
 }
 
 // Every completed line reaches the file while the input is still coming:
 // the input is a named pipe, and the output is read before it ends.
-TEST_F(CommandTest, EachCompletedLineReachesTheFileAtOnce) {
-  if (!NativeCommand())
-    GTEST_SKIP() << "needs a named pipe";
+TEST_F(SystemCommandTest, EachCompletedLineReachesTheFileAtOnce) {
   ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
   auto run = std::async(std::launch::async, [&] {
     return RunVeldor({"in.fifo", "out.txt", "MAIN"}, dir);
   });
-  int fifo = open(Path("in.fifo").c_str(), O_WRONLY);
+  // Opened without blocking, so that a command that ends before it opens
+  // the pipe fails the test instead of hanging it.
+  int fifo = -1;
+  for (int i = 0; i < 1000 && fifo < 0; ++i) {
+    fifo = open(Path("in.fifo").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fifo < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ASSERT_GE(fifo, 0);
+  fcntl(fifo, F_SETFL, 0);
 
   // Waits, a bounded time, for the output to hold `want`.
   auto output_becomes = [&](const std::string& want) {

@@ -32,6 +32,9 @@ class ConvertTest : public ::testing::Test {
   // Runs `c` and checks every byte it leaves behind.
   void Check(const Case& c) {
     WriteFile(Path("in.txt"), c.input);
+    // No output is left from the case before: a run that writes nothing
+    // cannot pass for one that wrote what the last case expected.
+    std::filesystem::remove(Path("out.txt"));
     RunResult r = RunVeldor({"in.txt", "out.txt", c.main_name}, dir);
     EXPECT_EQ(r.status, c.status) << c.title;
     EXPECT_EQ(r.out, c.console) << c.title;

@@ -15,8 +15,11 @@ namespace fs = std::filesystem;
 
 TEST(Corpus, EveryRealProgramRoundTrips) {
   fs::path corpus = fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus))
+  if (!fs::is_directory(corpus)) {
+    if (RunByCi())
+      FAIL() << "no program corpus at " << corpus;
     GTEST_SKIP() << "no program corpus at " << corpus;
+  }
   std::string dir = MakeTempDir();
   int programs = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
@@ -24,6 +27,7 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
       continue;
     ++programs;
     std::string input = ReadFile(entry.path().string());
+    fs::remove(dir + "/out.txt");
     RunResult r = RunVeldor({entry.path().string(), "out.txt", "PRG"}, dir);
     const std::string file = entry.path().filename().string();
     EXPECT_EQ(r.status, 0) << file;

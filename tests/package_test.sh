@@ -8,6 +8,14 @@ trap 'rm -rf "$tmp"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# A check that cannot run here is a skip (status 77, which ctest reports
+# as skipped), except in CI, which is meant to run every one.
+skip() {
+  [ "${CI:-}" = true ] && fail "$* (in CI every check must run)"
+  echo "SKIP: $*"
+  exit 77
+}
+
 case $what in
 install)
   # Exactly the command and its manual page, under DESTDIR and the prefix.
@@ -18,7 +26,7 @@ install)
   [ -x "$tmp/root/usr/bin/VELDOR" ] || fail "VELDOR is not executable"
   ;;
 deb)
-  command -v dpkg-deb >/dev/null || { echo "SKIP: no dpkg-deb"; exit 0; }
+  command -v dpkg-deb >/dev/null || skip "no dpkg-deb"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >/dev/null
   deb=$(ls "$tmp"/pkg/*.deb)
   files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort | tr '\n' ' ')
@@ -31,10 +39,9 @@ deb)
 manual)
   # The page formats without a warning and names the version the README
   # and the build state.
-  if command -v groff >/dev/null; then
-    out=$(groff -man -ww -z "$build/VELDOR.1" 2>&1)
-    [ -z "$out" ] || fail "groff: $out"
-  fi
+  command -v groff >/dev/null || skip "no groff"
+  out=$(groff -man -ww -z "$build/VELDOR.1" 2>&1)
+  [ -z "$out" ] || fail "groff: $out"
   grep -q "\"VELDOR $version\"" "$build/VELDOR.1" || fail "page version"
   grep -q "VELDOR $version" "$source/README.md" || fail "README version"
   ;;

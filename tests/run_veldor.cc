@@ -47,11 +47,6 @@ void Limit(int resource, long bytes) {
 
 }  // namespace
 
-bool NativeCommand() {
-  const char* env = std::getenv("VELDOR_TEST_COMMAND");
-  return !(env && *env);
-}
-
 RunResult RunVeldor(const std::vector<std::string>& args,
                     const std::string& dir, const RunOptions& options) {
   std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
@@ -126,6 +121,11 @@ RunResult RunVeldor(const std::vector<std::string>& args,
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   return r;
+}
+
+bool RunByCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
 }
 
 std::string MakeTempDir() {

@@ -29,14 +29,14 @@ struct RunOptions {
   long file_size_limit = 0;      // bytes, 0 for none
 };
 
-// Whether the command under test is the native one, so that cases that
-// need POSIX files (named pipes, /dev/full, links) can run.
-bool NativeCommand();
-
 // Runs the command with `args` in the directory `dir`. A run that has not
 // ended after a minute is killed and reported as timed out.
 RunResult RunVeldor(const std::vector<std::string>& args,
                     const std::string& dir, const RunOptions& options = {});
+
+// Whether the tests run in CI (CI=true), where nothing the run is meant
+// to cover may be skipped.
+bool RunByCi();
 
 // A new, empty directory of the test's own under the temporary directory.
 std::string MakeTempDir();
