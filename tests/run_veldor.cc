@@ -62,7 +62,10 @@ RunResult RunVeldor(const std::vector<std::string>& args,
   for (char** e = environ; *e; ++e)
     env.push_back(*e);
   if (!options.faults.empty()) {
-    env.push_back("LD_PRELOAD=" VELDOR_FAULTS_LIBRARY);
+    // LD_PRELOAD splits at spaces, so the library is named by a link in
+    // the run's directory, relative to it.
+    symlink(VELDOR_FAULTS_LIBRARY, (dir + "/.faults.so").c_str());
+    env.push_back("LD_PRELOAD=./.faults.so");
     env.push_back("VELDOR_FAULTS=" + options.faults);
     // The sanitizers' runtime need not come first for the faults to work.
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
