@@ -7,44 +7,48 @@
 // The input is checked before the output is opened, and the output is
 // emptied only once it is known not to be the input, so a bad argument or
 // a bad input never touches the output file and the input is never lost.
+#include <cstdlib>
 #include <new>
 #include <string>
 
-#include "VELDOR.h"
 #include "convert/output.h"
 #include "convert/pass.h"
+#include "failures.h"
 #include "file.h"
+#include "run_state.h"
 
 // A failed allocation anywhere in the run ends it with a message.
 static void OutOfMemory() {
-  Fatal("Out of memory!\n", 9);
+  std::exit(Fail(kOutOfMemory));
 }
 
 int main(int argc, char** argv) {
   PrepareProcess();
   std::set_new_handler(OutOfMemory);
   if (argc != 4)
-    Fatal("Syntax: VELDOR infile outfile main_function_name\n", 1);
+    return Fail(kSyntax);
   std::string in_path = PathArgument(argv, 1);
   std::string out_path = PathArgument(argv, 2);
   if (!OpenInput(in_path))
-    Fatal("Invalid input file!\n", 2);
+    return Fail(kInvalidInput);
   ChooseConsole();
   if (SameFile(IdentityOfInput(), IdentityOfPath(out_path)))
-    Fatal("Input and output are the same file!\n", 5);
+    return Fail(kSameFile);
   if (!OpenOutput(out_path))
-    Fatal("Failed to open output file!\n", 3);
+    return Fail(kOutputNotOpened);
   ChooseConsole();
   if (OutputMayBeInput())
-    Fatal("Input and output are the same file!\n", 5);
+    return Fail(kSameFile);
   if (!EmptyOutput())
-    Fatal("Failed to open output file!\n", 3);
+    return Fail(kOutputNotOpened);
   WriteHeader();
-  name = argv[3];
-  WriteAgain();
+  segment_name = argv[3];
+  Status status = ConvertLabels();
+  if (status != kConverted)
+    return Fail(status);
   WriteTrailer();
   CloseInput();
-  if (!CloseOutput())
-    Fatal("Failed to write output file!\n", 6);
+  if (!CloseOutput() || OutputFailed())
+    return Fail(kWriteFailed);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "VELDOR.h"
+#include "run_state.h"
 #include "file.h"
 
 namespace {
@@ -68,19 +68,16 @@ std::string PathArgument(char** argv, int i) {
   return argv[i];
 }
 
-bool OpenInput(const std::string& path) {
-  infile.pos = 0;
-  infile.len = 0;
-  infile.ended = false;
+bool OpenInputFile(const std::string& path) {
   if (path == "/dev/stdin")
-    infile.fd = OpenFor(0, O_RDONLY) ? 0 : -1;
+    input.fd = OpenFor(0, O_RDONLY) ? 0 : -1;
   else
-    infile.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (infile.fd < 0)
+    input.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input.fd < 0)
     return false;
   // A directory opens for reading here, but holds no program to read.
   struct stat st;
-  if (fstat(infile.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(input.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     CloseInput();
     return false;
   }
@@ -88,21 +85,22 @@ bool OpenInput(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
-  outfile.inherited = path == "/dev/stdout";
-  if (outfile.inherited)
-    outfile.fd = OpenFor(1, O_WRONLY) ? 1 : -1;
+  output.inherited = path == "/dev/stdout";
+  output.failed = false;
+  if (output.inherited)
+    output.fd = OpenFor(1, O_WRONLY) ? 1 : -1;
   else
-    outfile.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  return outfile.fd >= 0;
+    output.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  return output.fd >= 0;
 }
 
 bool EmptyOutput() {
   struct stat st;
-  if (outfile.inherited)
+  if (output.inherited)
     return true;
-  if (fstat(outfile.fd, &st) != 0)
+  if (fstat(output.fd, &st) != 0)
     return false;
-  return !S_ISREG(st.st_mode) || ftruncate(outfile.fd, 0) == 0;
+  return !S_ISREG(st.st_mode) || ftruncate(output.fd, 0) == 0;
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
@@ -113,11 +111,11 @@ FileIdentity IdentityOfPath(const std::string& path) {
 }
 
 FileIdentity IdentityOfInput() {
-  return IdentityOfDescriptor(infile.fd);
+  return IdentityOfDescriptor(input.fd);
 }
 
 FileIdentity IdentityOfOutput() {
-  return IdentityOfDescriptor(outfile.fd);
+  return IdentityOfDescriptor(output.fd);
 }
 
 FileIdentity IdentityOfConsole(int which) {
@@ -127,12 +125,12 @@ FileIdentity IdentityOfConsole(int which) {
 long ReadInput(char* buf, std::size_t size) {
   std::size_t chunk = size < kMaxCall ? size : kMaxCall;
   for (;;) {
-    ssize_t n = read(infile.fd, buf, chunk);
+    ssize_t n = read(input.fd, buf, chunk);
     if (n >= 0)
       return static_cast<long>(n);
     if (errno == EINTR)
       continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(infile.fd, POLLIN))
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(input.fd, POLLIN))
       continue;
     return -1;
   }
@@ -141,14 +139,14 @@ long ReadInput(char* buf, std::size_t size) {
 bool WriteOutput(const char* buf, std::size_t size) {
   while (size > 0) {
     std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    ssize_t n = write(outfile.fd, buf, chunk);
+    ssize_t n = write(output.fd, buf, chunk);
     if (n > 0) {
       buf += n;  // cut short: the rest follows
       size -= static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-               WaitFor(outfile.fd, POLLOUT)) {
+               WaitFor(output.fd, POLLOUT)) {
       continue;
     } else {
       return false;
@@ -158,16 +156,16 @@ bool WriteOutput(const char* buf, std::size_t size) {
 }
 
 void CloseInput() {
-  if (infile.fd >= 0)
-    close(infile.fd);
-  infile.fd = -1;
+  if (input.fd >= 0)
+    close(input.fd);
+  input.fd = -1;
 }
 
 bool CloseOutput() {
-  if (outfile.fd < 0)
+  if (output.fd < 0)
     return true;
-  int r = close(outfile.fd);
-  outfile.fd = -1;
+  int r = close(output.fd);
+  output.fd = -1;
   return r == 0;
 }
 

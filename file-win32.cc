@@ -9,7 +9,7 @@
 #include <shellapi.h>
 #include <sys/stat.h>
 
-#include "VELDOR.h"
+#include "run_state.h"
 #include "file.h"
 
 namespace {
@@ -79,15 +79,12 @@ std::string PathArgument(char** argv, int i) {
   return path;
 }
 
-bool OpenInput(const std::string& path) {
-  infile.pos = 0;
-  infile.len = 0;
-  infile.ended = false;
-  infile.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
-  if (infile.fd < 0)
+bool OpenInputFile(const std::string& path) {
+  input.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
+  if (input.fd < 0)
     return false;
   struct _stat64 st;
-  if (_fstat64(infile.fd, &st) != 0 || (st.st_mode & _S_IFDIR)) {
+  if (_fstat64(input.fd, &st) != 0 || (st.st_mode & _S_IFDIR)) {
     CloseInput();
     return false;
   }
@@ -95,17 +92,18 @@ bool OpenInput(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
-  outfile.inherited = false;
-  outfile.fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY,
+  output.inherited = false;
+  output.failed = false;
+  output.fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY,
                       _S_IREAD | _S_IWRITE);
-  return outfile.fd >= 0;
+  return output.fd >= 0;
 }
 
 bool EmptyOutput() {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(outfile.fd));
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(output.fd));
   if (GetFileType(h) != FILE_TYPE_DISK)
     return true;
-  return _chsize_s(outfile.fd, 0) == 0;
+  return _chsize_s(output.fd, 0) == 0;
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
@@ -121,11 +119,11 @@ FileIdentity IdentityOfPath(const std::string& path) {
 }
 
 FileIdentity IdentityOfInput() {
-  return IdentityOfDescriptor(infile.fd);
+  return IdentityOfDescriptor(input.fd);
 }
 
 FileIdentity IdentityOfOutput() {
-  return IdentityOfDescriptor(outfile.fd);
+  return IdentityOfDescriptor(output.fd);
 }
 
 FileIdentity IdentityOfConsole(int which) {
@@ -135,7 +133,7 @@ FileIdentity IdentityOfConsole(int which) {
 long ReadInput(char* buf, std::size_t size) {
   std::size_t chunk = size < kMaxCall ? size : kMaxCall;
   for (;;) {
-    int n = _read(infile.fd, buf, static_cast<unsigned>(chunk));
+    int n = _read(input.fd, buf, static_cast<unsigned>(chunk));
     if (n >= 0)
       return n;
     if (errno != EINTR)
@@ -146,7 +144,7 @@ long ReadInput(char* buf, std::size_t size) {
 bool WriteOutput(const char* buf, std::size_t size) {
   while (size > 0) {
     std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    int n = _write(outfile.fd, buf, static_cast<unsigned>(chunk));
+    int n = _write(output.fd, buf, static_cast<unsigned>(chunk));
     if (n > 0) {
       buf += n;  // cut short: the rest follows
       size -= static_cast<std::size_t>(n);
@@ -160,16 +158,16 @@ bool WriteOutput(const char* buf, std::size_t size) {
 }
 
 void CloseInput() {
-  if (infile.fd >= 0)
-    _close(infile.fd);
-  infile.fd = -1;
+  if (input.fd >= 0)
+    _close(input.fd);
+  input.fd = -1;
 }
 
 bool CloseOutput() {
-  if (outfile.fd < 0)
+  if (output.fd < 0)
     return true;
-  int r = _close(outfile.fd);
-  outfile.fd = -1;
+  int r = _close(output.fd);
+  output.fd = -1;
   return r == 0;
 }
 

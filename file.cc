@@ -2,6 +2,8 @@
 // platform.
 #include "file.h"
 
+#include "input/token_reader.h"
+
 namespace {
 
 // Where console messages go: 1, 2, or -1 for nowhere.
@@ -19,6 +21,11 @@ bool ConsoleIsAFile(int which) {
 }
 
 }  // namespace
+
+bool OpenInput(const std::string& path) {
+  StartReading();
+  return OpenInputFile(path);
+}
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return Identical(a, b) && !a.device;

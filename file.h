@@ -31,12 +31,15 @@ void PrepareProcess();
 // POSIX, UTF-8 of the Unicode argument on Windows.
 std::string PathArgument(char** argv, int i);
 
-// Opens `path` as `infile` and empties its block. "/dev/stdin" is the
-// inherited standard input, used as it is. False if the path cannot be
-// opened for reading or names a directory.
+// Opens `path` as the input and starts the token reader on it afresh.
+// "/dev/stdin" is the inherited standard input, used as it is. False if
+// the path cannot be opened for reading or names a directory.
 bool OpenInput(const std::string& path);
 
-// Opens `path` as `outfile` for writing, creating it (mode 0666 less the
+// The platform's half of OpenInput: opens the file alone.
+bool OpenInputFile(const std::string& path);
+
+// Opens `path` as the output for writing, creating it (mode 0666 less the
 // umask) but not yet emptying it. "/dev/stdout" is the inherited standard
 // output, used as it is. False if it cannot be opened.
 bool OpenOutput(const std::string& path);
@@ -63,7 +66,7 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // same file, so the check fails closed.
 bool OutputMayBeInput();
 
-// Reads up to `size` bytes of `infile` into `buf`. Returns the count, 0 at
+// Reads up to `size` bytes of the input into `buf`. Returns the count, 0 at
 // the end of the file, -1 on a failed read. An interrupted read is
 // retried, and a descriptor with nothing to read yet is waited for.
 long ReadInput(char* buf, std::size_t size);

@@ -5,19 +5,18 @@
 
 #include <string>
 
-#include "VELDOR.h"
 #include "convert/keyword.h"
 #include "file.h"
+#include "run_state.h"
 
 void CountDelimiter() {
-  if (MatchKeyword(temp, "\\<<", 3))
+  if (MatchKeyword(token, "\\<<", 3))
     ++depth;
-  else if (MatchKeyword(temp, "\\>>", 3))
+  else if (MatchKeyword(token, "\\>>", 3))
     --depth;
 }
 
 void WarnIfNotTopLevel() {
   if (depth != 1)
-    Say("Warning!  Label definiton \"" + std::string(temp) +
-        "\" not in top level!");
+    Say(kWarningBeforeName + token + kWarningAfterName);
 }

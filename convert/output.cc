@@ -1,63 +1,59 @@
 // The pieces of the output file, written a line at a time.
 #include "convert/output.h"
 
-#include "VELDOR.h"
+#include <string>
+#include <string_view>
+
 #include "file.h"
+#include "run_state.h"
 
 namespace {
 
 // The line being put together; it grows to the longest line written.
-// Every line starts afresh with an assign, so a line cut short by a
-// failed write leaves nothing behind for the next.
 std::string line;
 
-// Hands one completed line to the operating system in one call.
-void Send(const char* bytes, std::size_t size) {
-  if (!WriteOutput(bytes, size))
-    Fatal("Failed to write output file!\n", 6);
+// Hands `bytes` to the operating system in one call, unless a write has
+// failed already.
+void Send(std::string_view bytes) {
+  if (!output.failed && !WriteOutput(bytes.data(), bytes.size()))
+    output.failed = true;
 }
 
-// Ends `line` with CR LF and sends it.
-void EndLine() {
-  line.append("\r\n", 2);
-  Send(line.data(), line.size());
+// Sends the pieces as one line, ended with CR LF. Put together in place,
+// so that a long name is held once in the line and nowhere else.
+void SendLine(std::string_view first, std::string_view second = {},
+              std::string_view third = {}) {
+  line.assign(first).append(second).append(third).append("\r\n");
+  Send(line);
 }
 
 }  // namespace
 
 void WriteHeader() {
-  line.assign("\\<<");
-  EndLine();
+  SendLine("\\<<");
 }
 
 void WriteTokenLine() {
-  // The hot path: the line end goes into the token's spare bytes, and the
-  // line leaves straight from there.
-  temp.at[temp.size] = '\r';
-  temp.at[temp.size + 1] = '\n';
-  Send(temp.data(), temp.size + 2);
+  SendLine(token);
 }
 
 void WriteJumpLine() {
-  line.assign("#6FD1h SYSEVAL ").append(temp.data(), temp.size);
-  EndLine();
+  SendLine("#6FD1h SYSEVAL ", token);
 }
 
 void WriteSegmentBreak() {
-  line.assign(temp.data(), temp.size);
-  EndLine();
-  line.assign("\\>>");
-  EndLine();
-  line.assign("'").append(name).append("' STO");
-  EndLine();
-  line.assign("\\<<");
-  EndLine();
+  SendLine(token);
+  SendLine("\\>>");
+  SendLine("'", segment_name, "' STO");
+  SendLine("\\<<");
 }
 
 void WriteTrailer() {
-  line.assign("'").append(name).append("'");
-  EndLine();
-  line.assign(" STO ");
-  EndLine();
-  Send("\\>>", 3);  // the last line, with no line end
+  SendLine("'", segment_name, "'");
+  SendLine(" STO ");
+  Send("\\>>");  // the last line, with no line end
+}
+
+bool OutputFailed() {
+  return output.failed;
 }

@@ -1,27 +1,42 @@
 // The label conversion pass.
 #include "convert/pass.h"
 
-#include "VELDOR.h"
 #include "convert/depth.h"
 #include "convert/keyword.h"
 #include "convert/output.h"
 #include "input/token_reader.h"
+#include "run_state.h"
 
-void WriteAgain() {
+namespace {
+
+// The status when the input gives out: `at_end` if it simply ended, else
+// what stopped the reader.
+Status EndOfInput(Status at_end) {
+  Status failure = ReaderFailure();
+  return failure != kConverted ? failure : at_end;
+}
+
+}  // namespace
+
+Status ConvertLabels() {
+  depth = 0;
   while (ReadToken()) {
-    if (MatchKeyword(temp, "GLABEL", 6)) {
+    if (MatchKeyword(token, "GLABEL", 6)) {
       if (!ReadToken())
-        Fatal("Premature end of file!", 4);
+        return EndOfInput(kPrematureEnd);
       WarnIfNotTopLevel();
       WriteSegmentBreak();
-      name.assign(temp.data(), temp.size);
-    } else if (MatchKeyword(temp, "GOTOGL", 6)) {
+      segment_name = token;
+    } else if (MatchKeyword(token, "GOTOGL", 6)) {
       if (!ReadToken())
-        Fatal("Premature end of file!", 4);
+        return EndOfInput(kPrematureEnd);
       WriteJumpLine();
     } else {
       CountDelimiter();
       WriteTokenLine();
     }
+    if (OutputFailed())
+      return kWriteFailed;
   }
+  return EndOfInput(kConverted);
 }

@@ -14,8 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "VELDOR.h"
-#include "fuzz/run_ended.h"
+#include "run_state.h"
 #include "tests/files.h"
 #include "tests/round_trip.h"
 
@@ -59,17 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   static const std::string kNames[] = {"MAIN", "", "st art", "'q'",
                                        std::string(300, 'N')};
   std::string main_name = kNames[size ? data[0] % 5 : 0];
-  std::string input(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
+  std::string program(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                     size ? size - 1 : 0);
   static const bool cleanup = std::atexit(RemoveDir) == 0;
   (void)cleanup;
   std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
-  WriteFile(in_path, input);
+  WriteFile(in_path, program);
 
-  // A fresh run: the state a new process would start with.
-  depth = 0;
-  temp.Clear();
-  name.clear();
   // The console, standard output, goes to a file of its own for the run.
   std::string console_path = Dir() + "/console";
   int saved = dup(1);
@@ -79,18 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string args[] = {"VELDOR", in_path, out_path, main_name};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
                   args[3].data(), nullptr};
-  int status;
-  try {
-    status = VeldorMain(4, argv);
-  } catch (const RunEnded& e) {
-    status = e.status;
-  }
+  int status = VeldorMain(4, argv);
   dup2(saved, 1);
   close(saved);
   std::string said = ReadFile(console_path);
-  Check(infile.fd < 0 && outfile.fd < 0, "a file left open");
+  Check(input.fd < 0 && output.fd < 0, "a file left open");
 
-  Expected want = Expect(input);
+  Expected want = Expect(program);
   bool premature = want.premature;
   Check(status == (premature ? 4 : 0), "status " + std::to_string(status));
   Check(said == want.console, "console: \"" + said + "\"");

@@ -1,127 +1,102 @@
-// The token reader.
-//
-// The inner loops look each byte up in a table of classes and stop at the
-// first byte of another class. A mark of the end class stands behind the
-// last byte of every block, so the loops need no bounds check of their
-// own: where they stop at the block's end, the reader brings in the next.
+// The token reader: a plain loop over a block of the input at a time.
 #include "input/token_reader.h"
 
-#include "VELDOR.h"
+#include <algorithm>
+#include <cstddef>
+
 #include "file.h"
+#include "run_state.h"
 
 namespace {
 
-// What a byte of the input is to the reader. Skipped bytes (whitespace
-// and carriage returns) sort above the others, so one compare finds them.
-enum ByteClass : unsigned char { kToken, kEnd, kSpace, kReturn };
+// Size of one read from the input: VELDOR_BLOCK_SIZE, set by the build
+// (64 KiB for the command).
+constexpr std::size_t kBlockSize = VELDOR_BLOCK_SIZE;
 
 constexpr unsigned char kCtrlZ = 26;
 
-// One entry per byte value.
-struct ClassTable {
-  unsigned char of[256];
-  ClassTable() {
-    for (auto& c : of)
-      c = kToken;
-    for (int c : {32, 9, 10, 11, 12})  // space, tab, LF, VT, FF
-      of[c] = kSpace;
-    of[13] = kReturn;  // CR
-    of[kCtrlZ] = kEnd;
-  }
-};
-const ClassTable table;
+// The block being worked through, the position of the next byte in it,
+// and whether the input has ended (its end, a Ctrl-Z or a failure, kept
+// in `failure`). Once ended, it stays ended.
+unsigned char block[kBlockSize];
+std::size_t position = 0;
+std::size_t length = 0;
+bool ended = false;
+Status failure = kConverted;
 
-// Reads the next block, with the stop mark behind it. False at the end of
-// the file; a failed read ends the run. Kept out of line: it runs once a
-// block.
-[[gnu::noinline]] bool Refill() {
-  long n = ReadInput(reinterpret_cast<char*>(infile.block), kBlockSize);
-  if (n < 0)
-    Fatal("Failed to read input file!\n", 7);
-  infile.pos = 0;
-  infile.len = static_cast<std::size_t>(n);
-  infile.block[infile.len] = kCtrlZ;  // the stop mark
-  if (infile.len == 0)
-    infile.ended = true;
-  return !infile.ended;
+bool IsWhitespace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Brings in the next block when the current one is used up. False once the
-// input has ended (end of file, failed read or Ctrl-Z); it stays ended, and
-// nothing behind a Ctrl-Z is ever looked at.
-inline bool Fill() {
-  if (infile.ended)
+// Reads the next block of the input. False, and the input ended, at its
+// end or on a failed read.
+bool ReadBlock() {
+  long n = ReadInput(reinterpret_cast<char*>(block), kBlockSize);
+  if (n < 0)
+    failure = kReadFailed;
+  if (n <= 0) {
+    ended = true;
     return false;
-  if (infile.pos < infile.len)
-    return true;
-  return Refill();
+  }
+  position = 0;
+  length = static_cast<std::size_t>(n);
+  return true;
+}
+
+// The next byte of the input that is not a carriage return, in `c`. False
+// once the input has ended; nothing behind a Ctrl-Z is ever looked at.
+bool NextByte(unsigned char& c) {
+  while (!ended) {
+    if (position == length && !ReadBlock())
+      return false;
+    c = block[position++];
+    if (c == kCtrlZ)
+      ended = true;
+    else if (c != '\r')
+      return true;
+  }
+  return false;
+}
+
+// Adds `c` to the token. The capacity doubles up to the longest token
+// held and no further, so that memory stays within three times it.
+void Append(unsigned char c) {
+  if (token.size() == token.capacity())
+    token.reserve(std::min(2 * token.capacity(), kMaxToken));
+  token.push_back(static_cast<char>(c));
 }
 
 }  // namespace
 
+void StartReading() {
+  position = 0;
+  length = 0;
+  ended = false;
+  failure = kConverted;
+}
+
 bool ReadToken() {
-  temp.Clear();
-  const unsigned char* p;
-  const unsigned char* end;
-  // Skip whitespace and carriage returns up to the first token byte.
-  for (;;) {
-    if (!Fill())
-      return false;
-    p = infile.block + infile.pos;
-    end = infile.block + infile.len;
-    while (table.of[*p] >= kSpace)
-      ++p;
-    infile.pos = static_cast<std::size_t>(p - infile.block);
-    if (p != end)
-      break;
-  }
-  if (table.of[*p] == kEnd) {
-    infile.ended = true;
-    return false;
-  }
-  // Take runs of token bytes, stepping over carriage returns, until a
-  // whitespace byte (left unread) or the end of the input.
-  for (;;) {
-    const unsigned char* start = p;
-    // Four bytes a turn; a byte is looked at only when the one before it
-    // was a token byte, so nothing past the stop mark is read.
-    while (table.of[p[0]] == kToken) {
-      if (table.of[p[1]] != kToken) {
-        p += 1;
-        break;
-      }
-      if (table.of[p[2]] != kToken) {
-        p += 2;
-        break;
-      }
-      if (table.of[p[3]] != kToken) {
-        p += 3;
-        break;
-      }
-      p += 4;
-    }
-    if (p != start)
-      temp.Append(start, static_cast<std::size_t>(p - start));
-    infile.pos = static_cast<std::size_t>(p - infile.block);
-    if (p == end) {
-      if (!Fill())
-        return true;
-      p = infile.block;
-      end = infile.block + infile.len;
+  token.clear();
+  unsigned char c;
+  while (NextByte(c)) {
+    if (IsWhitespace(c)) {
+      if (!token.empty())
+        return true;  // the whitespace behind a token is not part of it
       continue;
     }
-    unsigned char c = table.of[*p];
-    if (c == kSpace)
-      return true;
-    if (c == kEnd) {
-      infile.ended = true;
-      return true;
+    if (token.size() == kMaxToken) {
+      failure = kTokenTooLong;
+      ended = true;
+      break;
     }
-    // A carriage return: dropped. Behind it most often stands the line
-    // feed of a DOS line end, which ends the token.
-    ++p;
-    infile.pos = static_cast<std::size_t>(p - infile.block);
-    if (table.of[*p] == kSpace)
-      return true;
+    Append(c);
   }
+  // A token cut short by a failure is not delivered.
+  if (failure != kConverted)
+    token.clear();
+  return !token.empty();
+}
+
+Status ReaderFailure() {
+  return failure;
 }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "VELDOR.h"
 #include "file.h"
+#include "run_state.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::vector<std::string> Tokens(const std::string& bytes) {
   EXPECT_TRUE(OpenInput(path.c_str()));
   std::vector<std::string> tokens;
   while (ReadToken())
-    tokens.emplace_back(std::string_view(temp));
-  EXPECT_EQ(temp.size, 0u);
+    tokens.push_back(token);
+  EXPECT_EQ(token, "");
   EXPECT_FALSE(ReadToken());
   EXPECT_FALSE(ReadToken());
   CloseInput();
@@ -81,14 +81,15 @@ TEST(TokenReader, ShortRunsBetweenCarriageReturnsJoinIntoOneToken) {
 // Tokens and carriage returns that straddle the reader's blocks, and a
 // token many blocks long.
 TEST(TokenReader, TokensAcrossBlocksAreWhole) {
-  std::string pad(kBlockSize - 2, ' ');
+  const std::size_t block = VELDOR_BLOCK_SIZE;
+  std::string pad(block - 2, ' ');
   EXPECT_EQ(Tokens(pad + "ABCD"), Tokens_({"ABCD"}));
   EXPECT_EQ(Tokens(pad + "A\rB"), Tokens_({"AB"}));
   EXPECT_EQ(Tokens(pad + "AB\rC"), Tokens_({"ABC"}));
   EXPECT_EQ(Tokens(pad.substr(1) + "AB\r\nC"), Tokens_({"AB", "C"}));
   EXPECT_EQ(Tokens(pad + "  " + "AB"), Tokens_({"AB"}));
   EXPECT_EQ(Tokens(pad + "AB" + "\x1a" + "C"), Tokens_({"AB"}));
-  std::string huge(3 * kBlockSize + 17, 'F');
+  std::string huge(3 * block + 17, 'F');
   EXPECT_EQ(Tokens("# " + huge + "h 1"), Tokens_({"#", huge + "h", "1"}));
 }
 

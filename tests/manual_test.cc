@@ -1,63 +1,64 @@
-// Every message the command can print stands in its manual page, word for
-// word, so the two cannot drift apart.
-#include <algorithm>
+// Every failure in the table, its message and its status, stands in the
+// README and in the manual page, and so does the warning, so that neither
+// can drift from the code.
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "convert/depth.h"
+#include "failures.h"
 #include "tests/files.h"
 
 namespace {
 
-// The string literals of every statement in `code` that prints: a call of
-// the fatal path or a write to standard output. A trailing \n (the
-// console's line end) is left out; \" and \\ stand for themselves.
-std::vector<std::string> Messages(const std::string& code) {
-  std::vector<std::string> found;
-  std::size_t at = 0;
-  for (std::size_t end; (end = code.find(';', at)) != std::string::npos;
-       at = end + 1) {
-    std::string stmt = code.substr(at, end - at);
-    std::size_t call = std::min(stmt.find("Fatal("), stmt.find("std::cout <<"));
-    if (call == std::string::npos)
-      continue;
-    stmt = stmt.substr(call);
-    for (std::size_t q = stmt.find('"'); q != std::string::npos;
-         q = stmt.find('"', q + 1)) {
-      std::string text;
-      for (++q; q < stmt.size() && stmt[q] != '"'; ++q) {
-        if (stmt[q] == '\\' && q + 1 < stmt.size()) {
-          char c = stmt[++q];
-          text += c == 'n' ? '\n' : c;
-        } else {
-          text += stmt[q];
-        }
-      }
-      if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-      if (!text.empty())
-        found.push_back(text);
-    }
-  }
-  return found;
+// The message as the documents show it: without the console's line end.
+std::string Shown(const char* message) {
+  std::string m = message;
+  if (!m.empty() && m.back() == '\n')
+    m.pop_back();
+  return m;
 }
 
-TEST(Manual, NamesEveryMessage) {
+TEST(Documents, NameEveryFailureWithItsStatus) {
   const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR.1.in");
+  ASSERT_FALSE(readme.empty());
   ASSERT_FALSE(page.empty());
-  std::vector<std::string> messages;
-  for (const char* file : {"/VELDOR.cc", "/state.cc", "/convert/pass.cc",
-                           "/convert/output.cc", "/convert/depth.cc"}) {
-    for (const std::string& m : Messages(ReadFile(source + file)))
-      messages.push_back(m);
+  for (const Failure& f : kFailures) {
+    const std::string message = Shown(f.message);
+    const std::string status = std::to_string(f.status);
+    // README: a row of the status table, "| 7 | ... | `message` ...".
+    std::size_t row = readme.find("\n| " + status + " |",
+                                  readme.find("## Messages and exit statuses"));
+    ASSERT_NE(row, std::string::npos) << "README: no row for " << status;
+    std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row);
+    EXPECT_NE(line.find("`" + message + "`"), std::string::npos)
+        << "README: row " << status << " does not give " << message;
+    // The page: the message in DIAGNOSTICS with its status, and the
+    // status under EXIT STATUS.
+    std::size_t at = page.find(".B \"" + message + "\"");
+    ASSERT_NE(at, std::string::npos) << "page: no " << message;
+    std::size_t status_at = page.find("(status " + status + ")", at);
+    EXPECT_NE(status_at, std::string::npos) << "page: " << message;
+    EXPECT_EQ(page.find(".TP", at + 1) > status_at, true)
+        << "page: " << message << " is not given status " << status;
+    EXPECT_NE(page.find("\n.TP\n" + status + "\n", page.find(".SH \"EXIT STATUS\"")),
+              std::string::npos)
+        << "page: status " << status << " not under EXIT STATUS";
   }
-  // Six fatal messages and the two halves of the warning around the name;
-  // output.cc names the write failure too.
-  EXPECT_GE(messages.size(), 8u);
-  for (const std::string& m : messages)
-    EXPECT_NE(page.find(m), std::string::npos) << "not in the page: " << m;
+}
+
+TEST(Documents, GiveTheWarningAsPrinted) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  const std::string page = ReadFile(source + "/doc/VELDOR.1.in");
+  EXPECT_NE(readme.find(std::string(kWarningBeforeName) + "NAME" +
+                        kWarningAfterName),
+            std::string::npos);
+  EXPECT_NE(page.find(std::string(kWarningBeforeName) + "\\fIname\\fP" +
+                      kWarningAfterName),
+            std::string::npos);
 }
 
 }  // namespace
