@@ -5,17 +5,25 @@ usage: bench/bench.py [--no-readme]
 
 Run by hand from the project root after `cmake --workflow --preset
 default`; needs valgrind, strace and GNU time (/usr/bin/time). Builds the
-floor program, generates realistic programs with bench/gen.py, prints one
-table and writes it into README.md between the benchmark markers.
+floor program, makes two programs of about 10 MB, prints one table and
+writes it into README.md between the benchmark markers.
 
-- wall: VELDOR converting the 10 MB program, against the floor copying the
-  converted bytes to a new file with one write per line; runs interleaved,
-  best of several, as a ratio.
-- instructions: user-space instructions per input byte, counted by
-  callgrind (deterministic), for VELDOR and for the floor.
-- writes: write calls (strace -c) against output lines, on a small input.
-- memory: peak resident set on a 2 MB and a 40 MB program.
+The two programs:
+- generated: bench/gen.py's realistic program, with labels, jumps, nested
+  programs, strings, long graphics-data tokens and CR LF lines;
+- corpus: the real programs of ../shared/corpus one after another, again
+  and again, so that tokens have their real sizes (about 5 bytes a line).
+
+The guard, for each program:
+- wall: VELDOR converting it, against the floor copying VELDOR's output
+  to a new file with one write per line; runs interleaved, best of 9, as
+  a ratio, which must stay within 1.05;
+- writes: write calls (strace -c) equal output lines, on a small input;
+- memory: peak resident set flat from a 2 MB to a 40 MB program.
+Instructions per input byte and per output line (callgrind) stand in the
+table as information.
 """
+import glob
 import os
 import re
 import subprocess
@@ -26,23 +34,41 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(ROOT, "build-bench")
 VELDOR = os.path.join(ROOT, "build", "VELDOR")
 FLOOR = os.path.join(WORK, "floor")
+CORPUS = os.path.join(ROOT, "..", "shared", "corpus")
 RUNS = 9
+SIZE = 10_000_000
+WALL_LIMIT = 1.05
 
 
 def run(cmd, **kw):
-    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+    return subprocess.run(cmd, check=True, capture_output=True, **kw)
 
 
-def program(size):
-    path = os.path.join(WORK, "prog-%d.txt" % size)
+def generated(size):
+    path = os.path.join(WORK, "gen-%d.txt" % size)
     if not os.path.exists(path):
         run([sys.executable, os.path.join(ROOT, "bench", "gen.py"), str(size),
              path])
     return path
 
 
-def convert(src, dst):
-    run([VELDOR, src, dst, "MAIN"])
+def corpus(size):
+    path = os.path.join(WORK, "corpus-%d.txt" % size)
+    if not os.path.exists(path):
+        programs = []
+        for name in sorted(glob.glob(os.path.join(CORPUS, "*.txt"))):
+            with open(name, "rb") as f:
+                programs.append(f.read().rstrip(b"\x1a") + b"\r\n")
+        if not programs:
+            sys.exit("bench: no programs in " + CORPUS)
+        out, total = [], 0
+        while total < size:
+            for p in programs:
+                out.append(p)
+                total += len(p)
+        with open(path, "wb") as f:
+            f.write(b"".join(out))
+    return path
 
 
 def wall_time(cmd):
@@ -54,13 +80,14 @@ def wall_time(cmd):
 def instructions(cmd):
     out = os.path.join(WORK, "callgrind.out")
     r = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out]
-            + cmd)
+            + cmd, text=True)
     os.remove(out)
     return int(re.search(r"Collected : (\d+)", r.stderr).group(1))
 
 
 def write_calls(cmd):
-    r = run(["strace", "-f", "-c", "-e", "trace=write,writev,pwrite64"] + cmd)
+    r = run(["strace", "-f", "-c", "-e", "trace=write,writev,pwrite64"] + cmd,
+            text=True)
     calls = 0
     for line in r.stderr.splitlines():
         fields = line.split()
@@ -70,60 +97,79 @@ def write_calls(cmd):
 
 
 def peak_kib(cmd):
-    r = run(["/usr/bin/time", "-f", "%M"] + cmd)
+    r = run(["/usr/bin/time", "-f", "%M"] + cmd, text=True)
     return int(r.stderr.strip().splitlines()[-1])
 
 
-def main():
-    os.makedirs(WORK, exist_ok=True)
-    run(["c++", "-O2", "-o", FLOOR, os.path.join(ROOT, "bench", "floor.cc")])
-    src = program(10_000_000)
+def lines_of(path):
+    with open(path, "rb") as f:
+        return f.read().count(b"\r\n") + 1
+
+
+def measure(title, src):
+    """The rows of one program: wall against the floor, instructions."""
     size = os.path.getsize(src)
     out = os.path.join(WORK, "out.txt")
     copy = os.path.join(WORK, "copy.txt")
-    convert(src, out)
-
     veldor_cmd = [VELDOR, src, out, "MAIN"]
     floor_cmd = [FLOOR, out, copy]
+    run(veldor_cmd)
+    lines = lines_of(out)
     walls = {"veldor": [], "floor": []}
     for _ in range(RUNS):
         walls["veldor"].append(wall_time(veldor_cmd))
         walls["floor"].append(wall_time(floor_cmd))
     wall_v, wall_f = min(walls["veldor"]), min(walls["floor"])
+    ratio = wall_v / wall_f
+    ins_v = instructions(veldor_cmd)
+    ins_f = instructions(floor_cmd)
+    rows = [
+        "| wall time, %s program, %.1f MB, %d output lines (best of %d, "
+        "interleaved) | %.1f ms | %.1f ms | %.3f x floor | <= %.2f x |"
+        % (title, size / 1e6, lines, RUNS, wall_v * 1e3, wall_f * 1e3, ratio,
+           WALL_LIMIT),
+        "| user-space instructions per input byte / per output line, %s "
+        "(callgrind) | %.1f / %.0f | %.1f / %.0f | information | |"
+        % (title, ins_v / size, ins_v / lines, ins_f / size, ins_f / lines),
+    ]
+    return rows, ratio <= WALL_LIMIT
 
-    ins_v = instructions(veldor_cmd) / size
-    ins_f = instructions(floor_cmd) / size
 
-    small = program(50_000)
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    run(["c++", "-O2", "-o", FLOOR, os.path.join(ROOT, "bench", "floor.cc")])
+    rows, ok = [], True
+    for title, src in (("generated", generated(SIZE)),
+                       ("corpus", corpus(SIZE))):
+        r, good = measure(title, src)
+        rows += r
+        ok = ok and good
+
+    small = generated(50_000)
     small_out = os.path.join(WORK, "small.out")
     writes = write_calls([VELDOR, small, small_out, "MAIN"])
-    with open(small_out, "rb") as f:
-        lines = f.read().count(b"\r\n") + 1
+    lines = lines_of(small_out)
+    ok = ok and writes == lines
 
     mem = {}
     for mb in (2, 40):
-        mem[mb] = peak_kib([VELDOR, program(mb * 1_000_000),
+        mem[mb] = peak_kib([VELDOR, generated(mb * 1_000_000),
                             os.path.join(WORK, "mem.out"), "MAIN"])
+    flat = abs(mem[40] - mem[2]) <= 256
+    ok = ok and flat
 
-    lines_10 = open(out, "rb").read().count(b"\r\n") + 1
     table = "\n".join([
         "| Measure | VELDOR | Floor | Result | Target |",
         "|---|---|---|---|---|",
-        "| wall time, %.1f MB program, %d output lines (best of %d) "
-        "| %.1f ms | %.1f ms | %.2f x floor | <= 1.10 x |"
-        % (size / 1e6, lines_10, RUNS, wall_v * 1e3, wall_f * 1e3,
-           wall_v / wall_f),
-        "| user-space instructions per input byte (callgrind) | %.2f | %.2f "
-        "| %.2f | <= 20 |" % (ins_v, ins_f, ins_v),
+    ] + rows + [
         "| write calls / output lines (strace -c, %d KB program) | %d | | "
         "%d / %d | equal |" % (os.path.getsize(small) // 1000, writes,
                                writes, lines),
         "| peak resident memory, 2 MB / 40 MB program | %d KiB / %d KiB | | "
-        "%s | <= 4 MiB, flat |" % (mem[2], mem[40],
-                                   "flat" if abs(mem[40] - mem[2]) <= 256
-                                   else "grows"),
+        "%s | flat |" % (mem[2], mem[40], "flat" if flat else "grows"),
     ])
     print(table)
+    print("guard:", "holds" if ok else "FAILS")
 
     if "--no-readme" not in sys.argv:
         readme = os.path.join(ROOT, "README.md")
@@ -132,7 +178,8 @@ def main():
         a, b = text.index(begin) + len(begin), text.index(end)
         with open(readme, "w") as f:
             f.write(text[:a] + "\n" + table + "\n" + text[b:])
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

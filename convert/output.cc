@@ -1,8 +1,10 @@
 // The pieces of the output file, written a line at a time.
 #include "convert/output.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file.h"
 #include "run_state.h"
@@ -10,7 +12,7 @@
 namespace {
 
 // The line being put together; it grows to the longest line written.
-std::string line;
+std::vector<char> line;
 
 // Hands `bytes` to the operating system in one call, unless a write has
 // failed already.
@@ -23,8 +25,23 @@ void Send(std::string_view bytes) {
 // so that a long name is held once in the line and nowhere else.
 void SendLine(std::string_view first, std::string_view second = {},
               std::string_view third = {}) {
-  line.assign(first).append(second).append(third).append("\r\n");
-  Send(line);
+  std::size_t size = first.size() + second.size() + third.size() + 2;
+  if (line.size() < size) {
+    // The old line goes before a longer one is taken, so that memory
+    // holds one line at a time.
+    line.clear();
+    line.shrink_to_fit();
+    line.resize(size);
+  }
+  char* at = line.data();
+  for (std::string_view piece : {first, second, third}) {
+    if (!piece.empty())  // most lines are one piece: no call for the others
+      std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
+  at[0] = '\r';
+  at[1] = '\n';
+  Send({line.data(), size});
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ TEST_F(SystemTest, MemoryIsBoundedByTheLongestToken) {
     r = Convert(input);
     EXPECT_EQ(r.status, 8);
     EXPECT_EQ(r.out, kTooLong);
-    EXPECT_EQ(ReadFile(Path("out.txt")), Partial({"\\<<", "\\<<", "1"}));
+    EXPECT_TRUE(ReadFile(Path("out.txt")) == Partial({"\\<<", "\\<<", "1"}));
   }
 }
 
