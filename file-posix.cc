@@ -14,18 +14,6 @@ namespace {
 // The most one read or write call is asked to move.
 constexpr std::size_t kMaxCall = std::size_t{1} << 30;
 
-// Waits until `fd` can be read (POLLIN) or written (POLLOUT): a
-// non-blocking descriptor that has nothing to give or no room yet is no
-// failure. False if the wait itself fails.
-bool WaitFor(int fd, short events) {
-  struct pollfd p = {fd, events, 0};
-  while (poll(&p, 1, -1) < 0) {
-    if (errno != EINTR)
-      return false;
-  }
-  return true;
-}
-
 // Whether the inherited descriptor `fd` was opened with `mode`'s access
 // (O_RDONLY or O_WRONLY), read-write counting for both.
 bool OpenFor(int fd, int mode) {
@@ -45,14 +33,14 @@ FileIdentity IdentityOf(const struct stat& st) {
   return id;
 }
 
+}  // namespace
+
 FileIdentity IdentityOfDescriptor(int fd) {
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0)
     return FileIdentity();
   return IdentityOf(st);
 }
-
-}  // namespace
 
 void PrepareProcess() {
   // open() takes the lowest free number, which is `fd` itself.
@@ -110,73 +98,23 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(st);
 }
 
-FileIdentity IdentityOfInput() {
-  return IdentityOfDescriptor(input.fd);
+long ReadOnce(int fd, char* buf, std::size_t size) {
+  return static_cast<long>(read(fd, buf, size < kMaxCall ? size : kMaxCall));
 }
 
-FileIdentity IdentityOfOutput() {
-  return IdentityOfDescriptor(output.fd);
+long WriteOnce(int fd, const char* buf, std::size_t size) {
+  return static_cast<long>(write(fd, buf, size < kMaxCall ? size : kMaxCall));
 }
 
-FileIdentity IdentityOfConsole(int which) {
-  return IdentityOfDescriptor(which);
-}
-
-long ReadInput(char* buf, std::size_t size) {
-  std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-  for (;;) {
-    ssize_t n = read(input.fd, buf, chunk);
-    if (n >= 0)
-      return static_cast<long>(n);
-    if (errno == EINTR)
-      continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(input.fd, POLLIN))
-      continue;
-    return -1;
-  }
-}
-
-bool WriteOutput(const char* buf, std::size_t size) {
-  while (size > 0) {
-    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    ssize_t n = write(output.fd, buf, chunk);
-    if (n > 0) {
-      buf += n;  // cut short: the rest follows
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-               WaitFor(output.fd, POLLOUT)) {
-      continue;
-    } else {
+bool WaitUntilReady(int fd, bool writing) {
+  struct pollfd p = {fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
+  while (poll(&p, 1, -1) < 0) {
+    if (errno != EINTR)
       return false;
-    }
   }
   return true;
 }
 
-void CloseInput() {
-  if (input.fd >= 0)
-    close(input.fd);
-  input.fd = -1;
-}
-
-bool CloseOutput() {
-  if (output.fd < 0)
-    return true;
-  int r = close(output.fd);
-  output.fd = -1;
-  return r == 0;
-}
-
-void ConsoleWrite(int fd, const char* text, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, text, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    text += n;
-    size -= static_cast<std::size_t>(n);
-  }
+bool CloseDescriptor(int fd) {
+  return close(fd) == 0;
 }

@@ -56,13 +56,13 @@ FileIdentity IdentityOfHandle(HANDLE h) {
   return id;
 }
 
+}  // namespace
+
 FileIdentity IdentityOfDescriptor(int fd) {
   if (fd < 0)
     return FileIdentity();
   return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 }
-
-}  // namespace
 
 void PrepareProcess() {
   _setmode(1, _O_BINARY);
@@ -118,65 +118,20 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return id;
 }
 
-FileIdentity IdentityOfInput() {
-  return IdentityOfDescriptor(input.fd);
+long ReadOnce(int fd, char* buf, std::size_t size) {
+  return _read(fd, buf, static_cast<unsigned>(size < kMaxCall ? size : kMaxCall));
 }
 
-FileIdentity IdentityOfOutput() {
-  return IdentityOfDescriptor(output.fd);
+long WriteOnce(int fd, const char* buf, std::size_t size) {
+  return _write(fd, buf,
+                static_cast<unsigned>(size < kMaxCall ? size : kMaxCall));
 }
 
-FileIdentity IdentityOfConsole(int which) {
-  return IdentityOfDescriptor(which);
+// The runtime's descriptors never report that they would block.
+bool WaitUntilReady(int, bool) {
+  return false;
 }
 
-long ReadInput(char* buf, std::size_t size) {
-  std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-  for (;;) {
-    int n = _read(input.fd, buf, static_cast<unsigned>(chunk));
-    if (n >= 0)
-      return n;
-    if (errno != EINTR)
-      return -1;
-  }
-}
-
-bool WriteOutput(const char* buf, std::size_t size) {
-  while (size > 0) {
-    std::size_t chunk = size < kMaxCall ? size : kMaxCall;
-    int n = _write(output.fd, buf, static_cast<unsigned>(chunk));
-    if (n > 0) {
-      buf += n;  // cut short: the rest follows
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-void CloseInput() {
-  if (input.fd >= 0)
-    _close(input.fd);
-  input.fd = -1;
-}
-
-bool CloseOutput() {
-  if (output.fd < 0)
-    return true;
-  int r = _close(output.fd);
-  output.fd = -1;
-  return r == 0;
-}
-
-void ConsoleWrite(int fd, const char* text, std::size_t size) {
-  while (size > 0) {
-    int n = _write(fd, text, static_cast<unsigned>(size));
-    if (n <= 0)
-      return;
-    text += n;
-    size -= static_cast<std::size_t>(n);
-  }
+bool CloseDescriptor(int fd) {
+  return _close(fd) == 0;
 }

@@ -2,12 +2,39 @@
 // platform.
 #include "file.h"
 
+#include <cerrno>
+
 #include "input/token_reader.h"
+#include "run_state.h"
 
 namespace {
 
 // Where console messages go: 1, 2, or -1 for nowhere.
 int console = 1;
+
+// Whether a call on `fd` that failed with errno is to be made again: it
+// was interrupted, or the descriptor would have blocked and is now ready.
+bool TryAgain(int fd, bool writing) {
+  if (errno == EINTR)
+    return true;
+  return (errno == EAGAIN || errno == EWOULDBLOCK) &&
+         WaitUntilReady(fd, writing);
+}
+
+// Writes all `size` bytes at `buf` to `fd`, continuing a write cut short
+// from where it stopped. False at the first failure.
+bool WriteAll(int fd, const char* buf, std::size_t size) {
+  while (size > 0) {
+    long n = WriteOnce(fd, buf, size);
+    if (n > 0) {
+      buf += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n == 0 || !TryAgain(fd, true)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Whether `a` and `b` are known to be one file, of whatever kind.
 bool Identical(const FileIdentity& a, const FileIdentity& b) {
@@ -15,9 +42,11 @@ bool Identical(const FileIdentity& a, const FileIdentity& b) {
 }
 
 // Whether standard output (1) or standard error (2) is one of the files.
+// A terminal never is: messages belong on it, whatever else it serves.
 bool ConsoleIsAFile(int which) {
-  FileIdentity c = IdentityOfConsole(which);
-  return Identical(c, IdentityOfInput()) || Identical(c, IdentityOfOutput());
+  FileIdentity c = IdentityOfDescriptor(which);
+  return !c.device && (Identical(c, IdentityOfInput()) ||
+                       Identical(c, IdentityOfDescriptor(output.fd)));
 }
 
 }  // namespace
@@ -31,8 +60,12 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return Identical(a, b) && !a.device;
 }
 
+FileIdentity IdentityOfInput() {
+  return IdentityOfDescriptor(input.fd);
+}
+
 bool OutputMayBeInput() {
-  FileIdentity in = IdentityOfInput(), out = IdentityOfOutput();
+  FileIdentity in = IdentityOfInput(), out = IdentityOfDescriptor(output.fd);
   if (!in.known || !out.known)
     return true;
   return SameFile(in, out);
@@ -49,5 +82,31 @@ void ChooseConsole() {
 
 void Say(std::string_view text) {
   if (console >= 0)
-    ConsoleWrite(console, text.data(), text.size());
+    WriteAll(console, text.data(), text.size());
+}
+
+long ReadInput(char* buf, std::size_t size) {
+  for (;;) {
+    long n = ReadOnce(input.fd, buf, size);
+    if (n >= 0 || !TryAgain(input.fd, false))
+      return n;
+  }
+}
+
+bool WriteOutput(const char* buf, std::size_t size) {
+  return WriteAll(output.fd, buf, size);
+}
+
+void CloseInput() {
+  if (input.fd >= 0)
+    CloseDescriptor(input.fd);
+  input.fd = -1;
+}
+
+bool CloseOutput() {
+  if (output.fd < 0)
+    return true;
+  bool closed = CloseDescriptor(output.fd);
+  output.fd = -1;
+  return closed;
 }

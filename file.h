@@ -49,12 +49,10 @@ bool OpenOutput(const std::string& path);
 bool EmptyOutput();
 
 // The identity of the file at `path` (unknown if nothing stands there),
-// of the open input and output, and of standard output (1) and standard
-// error (2).
+// of the open descriptor `fd`, and of the open input.
 FileIdentity IdentityOfPath(const std::string& path);
+FileIdentity IdentityOfDescriptor(int fd);
 FileIdentity IdentityOfInput();
-FileIdentity IdentityOfOutput();
-FileIdentity IdentityOfConsole(int which);
 
 // True if `a` and `b` are one file that must not be named twice: a
 // regular file, a pipe, a socket, anything but a character device such as
@@ -83,16 +81,24 @@ bool CloseOutput();
 
 // Sends console messages to standard output, unless standard output is
 // the input or the output file; then to standard error, unless that is one
-// of them too; then nowhere. Looked at again whenever a file is opened.
+// of them too; then nowhere. A terminal counts as no file. Looked at again whenever a file is opened.
 void ChooseConsole();
 
 // Writes `text` to the console in one call. A console that cannot take it
 // (its reader gone, a full disk) changes nothing in the run.
 void Say(std::string_view text);
 
-// Writes `size` bytes to the console descriptor `fd`, continuing where a
-// write is cut short and giving up at the first failure: the platform's
-// half of Say.
-void ConsoleWrite(int fd, const char* text, std::size_t size);
+// The platform's single calls, on which the loops of file.cc stand. One
+// read or write on `fd` (of at most 1 GiB): the count moved, or -1 with
+// errno set.
+long ReadOnce(int fd, char* buf, std::size_t size);
+long WriteOnce(int fd, const char* buf, std::size_t size);
+
+// Waits until `fd`, which would have blocked, can be written (or read).
+// False where that cannot be waited for.
+bool WaitUntilReady(int fd, bool writing);
+
+// Closes `fd`; false when the close reports a failure.
+bool CloseDescriptor(int fd);
 
 #endif  // VELDOR_FILE_H_
