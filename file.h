@@ -81,7 +81,8 @@ bool CloseOutput();
 
 // Sends console messages to standard output, unless standard output is
 // the input or the output file; then to standard error, unless that is one
-// of them too; then nowhere. A terminal counts as no file. Looked at again whenever a file is opened.
+// of them too; then nowhere. A terminal counts as no file. Looked at
+// again whenever a file is opened.
 void ChooseConsole();
 
 // Writes `text` to the console in one call. A console that cannot take it
