@@ -229,10 +229,6 @@ TEST_F(ConvertTest, NestingCountDoesNotWrap) {
   EXPECT_EQ(r.out, Warning("DEEP"));
 }
 
-}  // namespace
-
-namespace {
-
 // The programs in examples/ convert to the outputs kept beside the tests.
 TEST(Examples, ConvertAsKept) {
   struct {
