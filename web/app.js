@@ -139,9 +139,10 @@ function isUtf8(bytes) {
 }
 
 // The output's lines: where the first and last `keep` of them start and
-// end, and how many there are. Every line ends in CR LF but the last.
+// end, and how many there are. Every line ends in CR LF but the last of a
+// complete output; an incomplete one may end in CR LF, and nothing follows.
 function outputLines(bytes, keep) {
-  let count = 1;
+  let count = bytes[bytes.length - 1] === 10 ? 0 : 1;
   for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) count++;
   // The line that ends at the line feed `lf` (or at the end, for -1).
   const line = (start, lf) => {
@@ -156,7 +157,8 @@ function outputLines(bytes, keep) {
     start = lf + 1;
   }
   const tail = [];
-  for (let end = bytes.length; tail.length < count - headCount && tail.length < keep;) {
+  let end = bytes[bytes.length - 1] === 10 ? bytes.length - 1 : bytes.length;
+  while (tail.length < count - headCount && tail.length < keep) {
     const lf = bytes.lastIndexOf(10, end - 1);
     tail.unshift(line(lf + 1, end === bytes.length ? -1 : end));
     end = lf;
@@ -223,7 +225,8 @@ function showPreview(bytes, complete) {
     }
     preview.append(lineList(bytes, tail, count - tail.length + 1, utf8));
   }
-  if (complete) preview.lastElementChild.lastElementChild.classList.add('last');
+  if (bytes[bytes.length - 1] !== 10)  // the last line has no line end
+    preview.lastElementChild.lastElementChild.classList.add('last');
   $('preview-meta').textContent = `${count.toLocaleString('en')} ${count === 1 ? 'line' : 'lines'}, ` +
     `${sizeText(bytes.length)}${complete ? '' : ', incomplete'}`;
 }

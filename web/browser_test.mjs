@@ -255,7 +255,8 @@ for (const [where, url] of ORIGINS) {
       assert.equal(got.messages, 'Premature end of file!');
       assert.match(got.sentence, /incomplete/);
       assert.match(got.previewMeta, /incomplete/);
-      assert.deepEqual(await previewLines(page), want.output.toString('latin1').split('\r\n'));
+      assert.ok(want.output.toString('latin1').endsWith('\\>>\r\n'), 'the partial output ends in a line end');
+      assert.deepEqual(await previewLines(page), want.output.toString('latin1').split('\r\n').slice(0, -1));
     });
 
     test('takes NUL, bytes 128-255, lone CRs and Ctrl-Z as the command does', { timeout: 60_000 }, async () => {
@@ -305,6 +306,10 @@ for (const [where, url] of ORIGINS) {
       assert.equal(shown.status, '0');
       assert.equal(shown.messages, consoleText(want.stdout));
       assert.ok(shown.download.equals(want.output), 'downloaded bytes differ');
+      const lines = want.output.toString('latin1').split('\r\n');
+      assert.match(shown.previewMeta, new RegExp(`^${lines.length.toLocaleString('en')} lines`));
+      const preview = await previewLines(page);
+      assert.deepEqual([preview[0], preview.at(-1)], [lines[0], lines.at(-1)], 'the preview shows both ends');
       assert.ok(pause < 500, `the page froze for ${pause.toFixed(0)} ms`);
       assert.ok(pageSeconds <= 2 * command + 1, `the page took ${pageSeconds} s, the command ${command} s`);
     });
