@@ -207,13 +207,13 @@ before(async () => {
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({ executablePath: findChromium(), args, timeout: 60_000 });
-});
+}, { timeout: 120_000 });
 
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
   if (work) fs.rmSync(work, { recursive: true, force: true });
-});
+}, { timeout: 60_000 });
 
 // The page's two addresses: a static host, and the saved file.
 const ORIGINS = [
@@ -224,10 +224,10 @@ const ORIGINS = [
 for (const [where, url] of ORIGINS) {
   describe(`the page ${where}`, () => {
     let page;
-    before(async () => { page = await openPage(url()); });
-    after(async () => { if (page) await page.context().close(); });
+    before(async () => { page = await openPage(url()); }, { timeout: 60_000 });
+    after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
 
-    test('converts in a worker', async () => {
+    test('converts in a worker', { timeout: 10_000 }, async () => {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.engine), 'worker');
     });
 
