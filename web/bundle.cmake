@@ -1,0 +1,36 @@
+# Puts the web page together: index.html with the style sheet, the page
+# script and the converter engine written into it, so that the one file
+# works from any static host and straight from disk.
+#
+#   cmake -DSOURCE=web -DCOMMAND_JS=VELDOR.js -DVERSION=x.y.z
+#         -DOUT=site/index.html -P bundle.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+file(READ "${SOURCE}/index.html" html)
+file(READ "${SOURCE}/style.css" style)
+file(READ "${SOURCE}/app.js" app)
+file(READ "${SOURCE}/engine.js" engine)
+file(READ "${COMMAND_JS}" command)
+
+# The engine is one function: the command's Emscripten module and the
+# conversion code around it. Its source text starts the page's worker.
+set(engine_js "function veldorEngine(inWorker) {\n${command}\n${engine}\n}\n")
+
+# An inline script ends at the first `</script`; none may hold one.
+foreach(part app engine_js)
+  string(TOLOWER "${${part}}" lower)
+  string(FIND "${lower}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${part} holds </script and cannot be inlined")
+  endif()
+endforeach()
+
+string(REPLACE "@VERSION@" "${VERSION}" html "${html}")
+string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">"
+  "<style>\n${style}</style>" html "${html}")
+string(REPLACE "<script src=\"engine.js\"></script>"
+  "<script>\n${engine_js}</script>" html "${html}")
+string(REPLACE "<script src=\"app.js\"></script>"
+  "<script>\n${app}</script>" html "${html}")
+file(WRITE "${OUT}" "${html}")
