@@ -28,7 +28,7 @@ struct ClassTable {
       c = kTokenByte;
     for (int c : {' ', '\t', '\n', '\v', '\f'})
       of[c] = kWhitespace;
-    of['\r'] = kReturn;
+    of[static_cast<unsigned char>('\r')] = kReturn;
     of[kCtrlZ] = kEnd;
   }
 };
