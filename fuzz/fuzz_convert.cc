@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                        std::string(300, 'N')};
   std::string main_name = kNames[size ? data[0] % 5 : 0];
   std::string program(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
-                    size ? size - 1 : 0);
+                      size ? size - 1 : 0);
   static const bool cleanup = std::atexit(RemoveDir) == 0;
   (void)cleanup;
   std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
