@@ -30,6 +30,7 @@ FileIdentity IdentityOf(const struct stat& st) {
   id.volume = static_cast<std::uint64_t>(st.st_dev);
   id.index = static_cast<std::uint64_t>(st.st_ino);
   id.device = S_ISCHR(st.st_mode);
+  id.named_pipe = S_ISFIFO(st.st_mode);
   return id;
 }
 

@@ -43,10 +43,11 @@ bool Identical(const FileIdentity& a, const FileIdentity& b) {
 
 // Whether standard output (1) or standard error (2) is one of the files.
 // A terminal never is: messages belong on it, whatever else it serves.
-bool ConsoleIsAFile(int which) {
+bool ConsoleIsAFile(int which, const std::string& out_path) {
   FileIdentity c = IdentityOfDescriptor(which);
   return !c.device && (Identical(c, IdentityOfInput()) ||
-                       Identical(c, IdentityOfDescriptor(output.fd)));
+                       Identical(c, IdentityOfDescriptor(output.fd)) ||
+                       Identical(c, IdentityOfPath(out_path)));
 }
 
 }  // namespace
@@ -60,6 +61,11 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return Identical(a, b) && !a.device;
 }
 
+bool OneNamedPipe(const std::string& in, const std::string& out) {
+  FileIdentity a = IdentityOfPath(in);
+  return a.named_pipe && SameFile(a, IdentityOfPath(out));
+}
+
 FileIdentity IdentityOfInput() {
   return IdentityOfDescriptor(input.fd);
 }
@@ -71,10 +77,10 @@ bool OutputMayBeInput() {
   return SameFile(in, out);
 }
 
-void ChooseConsole() {
-  if (!ConsoleIsAFile(1))
+void ChooseConsole(const std::string& out_path) {
+  if (!ConsoleIsAFile(1, out_path))
     console = 1;
-  else if (!ConsoleIsAFile(2))
+  else if (!ConsoleIsAFile(2, out_path))
     console = 2;
   else
     console = -1;

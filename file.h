@@ -18,6 +18,7 @@ struct FileIdentity {
   std::uint64_t volume = 0;  // device (POSIX), volume serial (Windows)
   std::uint64_t index = 0;   // inode (POSIX), file index (Windows)
   bool device = false;       // a terminal or another character device
+  bool named_pipe = false;   // a FIFO in the file system
 };
 
 // Gets the process ready before anything is opened: the standard
@@ -59,6 +60,11 @@ FileIdentity IdentityOfInput();
 // a terminal or the null device.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
+// True if `in` and `out` name one named pipe. Opening it for reading
+// would wait for a writer, which the output could never be, so it is
+// refused before the input is opened.
+bool OneNamedPipe(const std::string& in, const std::string& out);
+
 // True unless the open input and output are known to be different files,
 // or one character device: an identity that cannot be read counts as the
 // same file, so the check fails closed.
@@ -80,10 +86,11 @@ void CloseInput();
 bool CloseOutput();
 
 // Sends console messages to standard output, unless standard output is
-// the input or the output file; then to standard error, unless that is one
-// of them too; then nowhere. A terminal counts as no file. Looked at
-// again whenever a file is opened.
-void ChooseConsole();
+// the input or the output file (the open files, or the file at
+// `out_path` before the output is open); then to standard error, unless
+// that is one of them too; then nowhere. A terminal counts as no file.
+// Looked at again whenever a file is opened.
+void ChooseConsole(const std::string& out_path);
 
 // Writes `text` to the console in one call. A console that cannot take it
 // (its reader gone, a full disk) changes nothing in the run.

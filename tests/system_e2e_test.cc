@@ -263,8 +263,12 @@ TEST_F(SystemTest, OneFileNamedTwiceIsRefusedWithoutAByteMoved) {
   EXPECT_EQ(read(p[0], left, sizeof left), 9);
   close(p[0]);
 
-  // A named pipe named twice, with a writer that keeps it open.
+  // A named pipe named twice: refused at once, not left waiting in open()
+  // for a writer; and again with a writer that keeps it open.
   ASSERT_EQ(mkfifo(Path("p.fifo").c_str(), 0600), 0);
+  r = RunVeldor({"p.fifo", "p.fifo", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, kSameFile);
   int fifo = open(Path("p.fifo").c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(fifo, 0);
   ASSERT_EQ(write(fifo, "\\<< A \\>>", 9), 9);
@@ -288,6 +292,21 @@ TEST_F(SystemTest, OneFileNamedTwiceIsRefusedWithoutAByteMoved) {
   r = RunVeldor({"/dev/null", "/dev/null", "MAIN"}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out + r.err, "");
+}
+
+// Standard output that is the output file, by name or as /dev/stdout,
+// takes no message even when the input cannot be opened.
+TEST_F(SystemTest, NoMessageLandsInTheOutputBeforeItIsOpened) {
+  for (const char* output : {"/dev/stdout", "out.txt"}) {
+    RunOptions o;
+    o.stdout_fd = open(Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                       0600);
+    RunResult r = RunVeldor({"missing.txt", output, "MAIN"}, dir, o);
+    close(o.stdout_fd);
+    EXPECT_EQ(r.status, 2) << output;
+    EXPECT_EQ(r.err, "Invalid input file!\n") << output;
+    EXPECT_EQ(ReadFile(Path("out.txt")), "") << output;
+  }
 }
 
 TEST_F(SystemTest, ClosedStandardDescriptorsAreNotTakenByTheFiles) {

@@ -281,6 +281,8 @@ function setBusy(busy, text) {
 // Shows a problem with the form, next to it.
 function formError(text, control) {
   $('form-error').textContent = text;
+  // A result on screen belongs to the last conversion, not to this form.
+  if (text) $('result').hidden = true;
   if (control) control.focus();
 }
 
