@@ -12,15 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/messages.h"
 #include "tests/run_veldor.h"
 
 namespace {
 
-const char kSyntax[] = "Syntax: VELDOR infile outfile main_function_name\n";
-const char kInvalidInput[] = "Invalid input file!\n";
-const char kOpenFailed[] = "Failed to open output file!\n";
-const char kSameFile[] = "Input and output are the same file!\n";
-const char kWriteFailed[] = "Failed to write output file!\n";
 
 const char kProgram[] = "\\<< 1 GLABEL L 2 \\>>\r\n";
 const std::string kConverted =

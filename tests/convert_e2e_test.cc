@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/messages.h"
 #include "tests/run_veldor.h"
 
 namespace {
 
-const char kSyntax[] = "Syntax: VELDOR infile outfile main_function_name\n";
-const char kPremature[] = "Premature end of file!";
 
 // A run over one input file, in.txt, converted to out.txt.
 struct Case {
@@ -82,9 +81,7 @@ TEST_F(ConvertTest, ConvertsTokensLabelsAndJumps) {
        Complete({"\\<<", "A", "\\>>", "'MAIN' STO", "\\<<", "B", "\\>>",
                  "'A' STO", "\\<<", "C", "\\>>", "'B' STO", "\\<<", "GLABE",
                  "'C'", " STO ", "\\>>"}),
-       "Warning!  Label definiton \"A\" not in top level!"
-       "Warning!  Label definiton \"B\" not in top level!"
-       "Warning!  Label definiton \"C\" not in top level!"},
+       Warning("A") + Warning("B") + Warning("C")},
       {"jump keyword with a tail; the tail is dropped",
        "\\<< gotogl X GOTOGL\\>> Y GoToGlZ Z GOTOG \\>>",
        Complete({"\\<<", "\\<<", "#6FD1h SYSEVAL X", "#6FD1h SYSEVAL Y",
@@ -171,10 +168,6 @@ TEST_F(ConvertTest, HoldsTokensAndNamesOfAnyLengthWhole) {
 // The console warning for a label outside the program's top level. The
 // output is exactly what the conversion gives without it, and the status
 // never changes because of it.
-std::string Warning(const std::string& label) {
-  return "Warning!  Label definiton \"" + label + "\" not in top level!";
-}
-
 TEST_F(ConvertTest, WarnsAboutLabelsOutsideTheTopLevel) {
   const std::vector<Case> cases = {
       {"right after the opening delimiter: none", "\\<< GLABEL A \\>>",

@@ -16,15 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/messages.h"
 #include "tests/run_veldor.h"
 
 namespace {
-
-const char kSameFile[] = "Input and output are the same file!\n";
-const char kWriteFailed[] = "Failed to write output file!\n";
-const char kReadFailed[] = "Failed to read input file!\n";
-const char kTooLong[] = "Token too long!\n";
-const char kOutOfMemory[] = "Out of memory!\n";
 
 constexpr std::size_t kMaxToken = std::size_t{16} << 20;
 
@@ -35,7 +30,7 @@ constexpr bool kSanitized = false;
 #endif
 
 const char kNested[] = "\\<< \\<< GLABEL X A \\>> \\>>";
-const char kWarning[] = "Warning!  Label definiton \"X\" not in top level!";
+const std::string kWarning = Warning("X");
 const std::string kNestedOut =
     Complete({"\\<<", "\\<<", "\\<<", "X", "\\>>", "'MAIN' STO", "\\<<", "A",
               "\\>>", "\\>>", "'X'", " STO ", "\\>>"});
@@ -132,7 +127,7 @@ TEST_F(SystemTest, InterruptedAndShortCallsChangeNothing) {
 TEST_F(SystemTest, FailedCloseOfTheOutputIsStatus6) {
   RunResult r = Convert(kNested, Faults("close-error"));
   EXPECT_EQ(r.status, 6);
-  EXPECT_EQ(r.out, std::string(kWarning) + kWriteFailed);
+  EXPECT_EQ(r.out, kWarning + kWriteFailed);
   // Everything was handed over before the close, the trailer included.
   EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
 }
@@ -304,7 +299,7 @@ TEST_F(SystemTest, NoMessageLandsInTheOutputBeforeItIsOpened) {
     RunResult r = RunVeldor({"missing.txt", output, "MAIN"}, dir, o);
     close(o.stdout_fd);
     EXPECT_EQ(r.status, 2) << output;
-    EXPECT_EQ(r.err, "Invalid input file!\n") << output;
+    EXPECT_EQ(r.err, kInvalidInput) << output;
     EXPECT_EQ(ReadFile(Path("out.txt")), "") << output;
   }
 }
