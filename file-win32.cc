@@ -72,9 +72,7 @@ void PrepareProcess() {
 std::string PathArgument(char** argv, int i) {
   int n = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (!wide || i >= n)
-    return argv[i];
-  std::string path = Utf8(wide[i]);
+  std::string path = wide && i < n ? Utf8(wide[i]) : argv[i];
   LocalFree(wide);
   return path;
 }
