@@ -29,17 +29,15 @@ int main(int argc, char** argv) {
     return Fail(kSyntax);
   std::string in_path = PathArgument(argv, 1);
   std::string out_path = PathArgument(argv, 2);
-  ChooseConsole(out_path);
+  ChooseConsole(in_path, out_path);
   if (OneNamedPipe(in_path, out_path))
     return Fail(kSameFile);
   if (!OpenInput(in_path))
     return Fail(kInvalidInput);
-  ChooseConsole(out_path);
   if (SameFile(IdentityOfInput(), IdentityOfPath(out_path)))
     return Fail(kSameFile);
   if (!OpenOutput(out_path))
     return Fail(kOutputNotOpened);
-  ChooseConsole(out_path);
   if (OutputMayBeInput())
     return Fail(kSameFile);
   if (!EmptyOutput())

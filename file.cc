@@ -41,12 +41,13 @@ bool Identical(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
-// Whether standard output (1) or standard error (2) is one of the files.
-// A terminal never is: messages belong on it, whatever else it serves.
-bool ConsoleIsAFile(int which, const std::string& out_path) {
+// Whether standard output (1) or standard error (2) is the file at one of
+// the paths. A terminal never is: messages belong on it, whatever else it
+// serves.
+bool ConsoleIsAFile(int which, const std::string& in_path,
+                    const std::string& out_path) {
   FileIdentity c = IdentityOfDescriptor(which);
-  return !c.device && (Identical(c, IdentityOfInput()) ||
-                       Identical(c, IdentityOfDescriptor(output.fd)) ||
+  return !c.device && (Identical(c, IdentityOfPath(in_path)) ||
                        Identical(c, IdentityOfPath(out_path)));
 }
 
@@ -77,10 +78,10 @@ bool OutputMayBeInput() {
   return SameFile(in, out);
 }
 
-void ChooseConsole(const std::string& out_path) {
-  if (!ConsoleIsAFile(1, out_path))
+void ChooseConsole(const std::string& in_path, const std::string& out_path) {
+  if (!ConsoleIsAFile(1, in_path, out_path))
     console = 1;
-  else if (!ConsoleIsAFile(2, out_path))
+  else if (!ConsoleIsAFile(2, in_path, out_path))
     console = 2;
   else
     console = -1;

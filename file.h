@@ -86,11 +86,11 @@ void CloseInput();
 bool CloseOutput();
 
 // Sends console messages to standard output, unless standard output is
-// the input or the output file (the open files, or the file at
-// `out_path` before the output is open); then to standard error, unless
+// the file at `in_path` or at `out_path`; then to standard error, unless
 // that is one of them too; then nowhere. A terminal counts as no file.
-// Looked at again whenever a file is opened.
-void ChooseConsole(const std::string& out_path);
+// Called before either file is opened, so that no message of the run can
+// land in one.
+void ChooseConsole(const std::string& in_path, const std::string& out_path);
 
 // Writes `text` to the console in one call. A console that cannot take it
 // (its reader gone, a full disk) changes nothing in the run.
