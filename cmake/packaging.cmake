@@ -104,3 +104,7 @@ else()
 endif()
 
 include(CPack)
+
+# The list for the scripts (tests/package_test.sh, dist.sh), a name a line.
+list(JOIN VELDOR_COMMANDS "\n" command_lines)
+file(CONFIGURE OUTPUT commands.txt CONTENT "${command_lines}\n")

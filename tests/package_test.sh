@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Checks of what a user installs: the install tree, the Debian package and
-# the manual page. usage: package_test.sh install|deb|manual BUILD_DIR SOURCE_DIR VERSION
+# Checks of what a user installs: the install tree, the Debian package (as
+# lintian sees it, and unpacked into a scratch root and run from there),
+# the manual pages and the changelog. The commands are those the build
+# lists in BUILD_DIR/commands.txt.
+# usage: package_test.sh install|deb|manual|changelog BUILD_DIR SOURCE_DIR VERSION
+# VELDOR_TEST_WRAPPER (such as qemu-aarch64) runs the unpacked commands of
+# a cross-built package.
 set -euo pipefail
-what=$1 build=$2 source=$3 version=$4
+what=$1 build=$2 source=$(cd "$3" && pwd) version=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -16,34 +21,125 @@ skip() {
   exit 77
 }
 
+mapfile -t commands < "$build/commands.txt"
+[ ${#commands[@]} -gt 0 ] || fail "no commands in $build/commands.txt"
+
+# The files a package holds under /usr, sorted, one line each: every
+# command and its compressed manual page, Debian's copyright and changelog.
+expected_files() {
+  for c in "${commands[@]}"; do
+    echo "./usr/bin/$c"
+    echo "./usr/share/man/man1/$c.1.gz"
+  done
+  echo ./usr/share/doc/veldor/changelog.gz
+  echo ./usr/share/doc/veldor/copyright
+}
+expected=$(expected_files | LC_ALL=C sort)
+
+# The licence as the copyright file carries it: every line of LICENSE
+# after its copyright line, indented by one space, a blank one as " .".
+licence_text() {
+  sed '1,/^Copyright (c) /d' "$source/LICENSE" | sed '1{/^$/d}' |
+    sed 's/^$/./; s/^/ /'
+}
+
+# Runs the commands unpacked under ROOT: each, with no arguments, ends
+# with its usage and a status from 1 to 125 (no crash, no missing
+# library); VELDOR converts the bundled example to the byte.
+run_unpacked() {
+  local root=$1 wrapper=() status
+  [ -n "${VELDOR_TEST_WRAPPER:-}" ] && wrapper=("$VELDOR_TEST_WRAPPER")
+  for c in "${commands[@]}"; do
+    status=0
+    "${wrapper[@]}" "$root/usr/bin/$c" >"$tmp/usage" 2>&1 </dev/null ||
+      status=$?
+    [ "$status" -ge 1 ] && [ "$status" -le 125 ] ||
+      fail "$c with no arguments: status $status"
+    grep -q "$c" "$tmp/usage" || fail "$c with no arguments: $(cat "$tmp/usage")"
+  done
+  (cd "$tmp" && "${wrapper[@]}" "$root/usr/bin/VELDOR" \
+    "$source/examples/sum.txt" sum.out MAIN >console) ||
+    fail "installed VELDOR: status $?"
+  [ ! -s "$tmp/console" ] || fail "installed VELDOR printed $(cat "$tmp/console")"
+  cmp -s "$tmp/sum.out" "$source/tests/golden/sum.out" ||
+    fail "installed VELDOR: sum.out differs"
+}
+
 case $what in
 install)
-  # Exactly the command and its manual page, under DESTDIR and the prefix.
+  # Exactly what the package holds, under DESTDIR and the prefix; the
+  # licence in Debian's form.
   DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
-  got=$(cd "$tmp/root" && find . -type f | sort | tr '\n' ' ')
-  [ "$got" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
-    fail "installed files: $got"
-  [ -x "$tmp/root/usr/bin/VELDOR" ] || fail "VELDOR is not executable"
+  got=$(cd "$tmp/root" && find . -type f | LC_ALL=C sort)
+  [ "$got" = "$expected" ] || fail "installed files: $got"
+  for c in "${commands[@]}"; do
+    [ -x "$tmp/root/usr/bin/$c" ] || fail "$c is not executable"
+  done
+  copyright=$tmp/root/usr/share/doc/veldor/copyright
+  grep -qx "License: Expat" "$copyright" || fail "copyright: no Expat licence"
+  grep -qx "Copyright: 2026 VELDOR maintainers" "$copyright" ||
+    fail "copyright: holder"
+  [ "$(sed '1,/^License: Expat$/d' "$copyright")" = "$(licence_text)" ] ||
+    fail "copyright: not the text of LICENSE"
   ;;
 deb)
+  # The package as Debian's checker sees it, its control fields, and its
+  # commands unpacked into a scratch root and run from there.
   command -v dpkg-deb >/dev/null || skip "no dpkg-deb"
+  command -v lintian >/dev/null || skip "no lintian"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >/dev/null
   deb=$(ls "$tmp"/pkg/*.deb)
-  files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort | tr '\n' ' ')
-  [ "$files" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
-    fail "package holds: $files"
+  files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort)
+  [ "$files" = "$expected" ] || fail "package holds: $files"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  [[ $depends == *"libc6 (>= "* ]] || fail "depends: $depends"
+  # lintian frowns on running as root, on standard error; its findings
+  # go to standard output.
+  findings=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
+    fail "lintian: ${findings:-status $?}"
+  dpkg -x "$deb" "$tmp/root"
+  run_unpacked "$tmp/root"
   ;;
 manual)
-  # The page formats without a warning and names the version the README
-  # and the build state.
+  # Each page formats without a warning, is installed compressed from the
+  # same text, and names the version the README and the build state.
   command -v groff >/dev/null || skip "no groff"
-  out=$(groff -man -ww -z "$build/VELDOR.1" 2>&1)
-  [ -z "$out" ] || fail "groff: $out"
-  grep -q "\"VELDOR $version\"" "$build/VELDOR.1" || fail "page version"
+  for c in "${commands[@]}"; do
+    out=$(groff -man -ww -z "$build/$c.1" 2>&1)
+    [ -z "$out" ] || fail "groff $c.1: $out"
+    grep -q "\"$c $version\"" "$build/$c.1" || fail "$c.1: page version"
+    gzip -dc "$build/$c.1.gz" | cmp -s - "$build/$c.1" ||
+      fail "$c.1.gz is not $c.1"
+  done
   grep -q "VELDOR $version" "$source/README.md" || fail "README version"
+  grep -q "\[MIT licence\](LICENSE)" "$source/README.md" ||
+    fail "README does not name the licence"
+  ;;
+changelog)
+  # CHANGELOG.md's newest release is this version, and the package's
+  # changelog holds its releases in the same order, each entry's words
+  # the same.
+  command -v dpkg-parsechangelog >/dev/null || skip "no dpkg-parsechangelog"
+  md=$source/CHANGELOG.md
+  newest=$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$md" | head -n 1)
+  [ "$newest" = "$version" ] || fail "CHANGELOG.md: newest is $newest"
+  gzip -dc "$build/changelog.gz" >"$tmp/changelog"
+  [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Source)" = veldor ] ||
+    fail "changelog: not the package's"
+  # Each release with its version and date, as Debian's date line says it.
+  md_releases=$(sed -n 's/^## \([^ ]*\) (\(.*\))$/\1 \2/p' "$md" |
+    while read -r v d; do echo "$v $(LC_ALL=C date -u -R -d "$d")"; done)
+  deb_releases=$(dpkg-parsechangelog -l "$tmp/changelog" --all \
+    --format rfc822 | sed -n 's/^Version: //p; s/^Date: //p' | paste -d ' ' - -)
+  [ "$md_releases" = "$deb_releases" ] ||
+    fail "changelog: releases $deb_releases, CHANGELOG.md: $md_releases"
+  words() { tr -d '`*-' | tr -s ' \n' '\n\n'; }
+  [ "$(sed '1,/^## /{/^## /!d}; /^## /d' "$md" | words)" = \
+    "$(grep '^    \|^  \* ' "$tmp/changelog" | words)" ] ||
+    fail "changelog: entries differ from CHANGELOG.md"
   ;;
 *)
   fail "unknown check $what"
