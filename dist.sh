@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every release artifact, in dist/: the Debian packages for amd64 and
+# arm64, the Windows zip, the web page's zip, and SHA256SUMS over them.
+# Each comes from its preset's build (configured afresh) and cpack. The
+# time stamps are the last commit's (SOURCE_DATE_EPOCH, unless set), so
+# the same commit gives the same bytes wherever and whenever it is built.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# Debian's emscripten finds its JavaScript modules through NODE_PATH
+# when node is not Debian's own.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+rm -rf dist
+mkdir dist
+for preset in default arm64 windows web; do
+  echo "== $preset"
+  cmake --preset "$preset" --fresh >/dev/null
+  cmake --build --preset "$preset"
+  cpack --preset "$preset" -B "$tmp/$preset" >/dev/null
+  # Each preset packages one file: a .deb or a .zip.
+  made=$(find "$tmp/$preset" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
+  if [ "$(echo "$made" | grep -c .)" -ne 1 ]; then
+    echo "dist: preset $preset packaged: ${made:-nothing}" >&2
+    exit 1
+  fi
+  mv "$made" dist/
+done
+(cd dist && sha256sum -- *.deb *.zip >SHA256SUMS)
+echo "== dist/"
+cat dist/SHA256SUMS
