@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Every release artifact, in dist/: the Debian packages for amd64 and
 # arm64, the Windows zip, the web page's zip, and SHA256SUMS over them.
-# Each comes from its preset's build (configured afresh) and cpack. The
-# time stamps are the last commit's (SOURCE_DATE_EPOCH, unless set), so
-# the same commit gives the same bytes wherever and whenever it is built.
+# Each comes from its preset, configured afresh in a folder of its own
+# under build-dist/ (the tests left out), and cpack. The time stamps are
+# the last commit's (SOURCE_DATE_EPOCH, unless set), so the same commit
+# gives the same bytes wherever and whenever it is built.
+# usage: ./dist.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,20 +13,19 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 # Debian's emscripten finds its JavaScript modules through NODE_PATH
 # when node is not Debian's own.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-rm -rf dist
-mkdir dist
+rm -rf dist build-dist
+mkdir dist build-dist
 for preset in default arm64 windows web; do
   echo "== $preset"
-  cmake --preset "$preset" --fresh >/dev/null
-  cmake --build --preset "$preset"
-  cpack --preset "$preset" -B "$tmp/$preset" >/dev/null
+  build=build-dist/$preset
+  cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$build"
+  cpack --config "$build/CPackConfig.cmake" -B "$build/packages" >/dev/null
   # Each preset packages one file: a .deb or a .zip.
-  made=$(find "$tmp/$preset" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.zip')
+  made=$(find "$build/packages" -maxdepth 1 -type f \
+    \( -name '*.deb' -o -name '*.zip' \))
   if [ "$(echo "$made" | grep -c .)" -ne 1 ]; then
     echo "dist: preset $preset packaged: ${made:-nothing}" >&2
     exit 1

@@ -101,6 +101,14 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  # Cross-built: the dependencies come from the target's libraries in the
+  # cross compiler's tree (cmake/cpack_options.cmake).
+  if(CMAKE_CROSSCOMPILING)
+    list(GET CMAKE_FIND_ROOT_PATH 0 target_root)
+    set(CPACK_VELDOR_CROSS_LIBRARY_DIR ${target_root}/lib)
+    list(TRANSFORM VELDOR_COMMANDS PREPEND ${PROJECT_BINARY_DIR}/
+      OUTPUT_VARIABLE CPACK_VELDOR_BINARIES)
+  endif()
 endif()
 
 include(CPack)

@@ -4,7 +4,8 @@
 # the manual pages and the changelog. The commands are those the build
 # lists in BUILD_DIR/commands.txt.
 # usage: package_test.sh install|deb|manual|changelog BUILD_DIR SOURCE_DIR VERSION
-# VELDOR_TEST_WRAPPER (such as qemu-aarch64) runs the unpacked commands of
+# VELDOR_TEST_WRAPPER (a program and its options, split at spaces, such
+# as qemu-aarch64 -L /usr/aarch64-linux-gnu) runs the unpacked commands of
 # a cross-built package.
 set -euo pipefail
 what=$1 build=$2 source=$(cd "$3" && pwd) version=$4
@@ -48,7 +49,7 @@ licence_text() {
 # library); VELDOR converts the bundled example to the byte.
 run_unpacked() {
   local root=$1 wrapper=() status
-  [ -n "${VELDOR_TEST_WRAPPER:-}" ] && wrapper=("$VELDOR_TEST_WRAPPER")
+  read -r -a wrapper <<<"${VELDOR_TEST_WRAPPER:-}"
   for c in "${commands[@]}"; do
     status=0
     "${wrapper[@]}" "$root/usr/bin/$c" >"$tmp/usage" 2>&1 </dev/null ||

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,16 +16,18 @@ namespace {
 // The longest a run may take before it is killed.
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
-// The command line prefix: VELDOR_TEST_WRAPPER (a program such as wine)
-// when set, then VELDOR_TEST_COMMAND, a path taken whole, when set, so
-// that the same cases can run against another build of the command; else
-// the command built beside the tests.
+// The command line prefix: VELDOR_TEST_WRAPPER when set, a program and
+// its options split at spaces (wine, or
+// qemu-aarch64 -L /usr/aarch64-linux-gnu), then VELDOR_TEST_COMMAND, a
+// path taken whole, when set, so that the same cases can run against
+// another build of the command; else the command built beside the tests.
 std::vector<std::string> Command() {
   std::vector<std::string> words;
   const char* wrapper = std::getenv("VELDOR_TEST_WRAPPER");
   const char* command = std::getenv("VELDOR_TEST_COMMAND");
-  if (wrapper && *wrapper)
-    words.push_back(wrapper);
+  std::istringstream wrapper_words(wrapper ? wrapper : "");
+  for (std::string word; wrapper_words >> word;)
+    words.push_back(word);
   words.push_back(command && *command ? command : VELDOR_BINARY);
   return words;
 }
