@@ -14,6 +14,9 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 # when node is not Debian's own.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# cpack makes the folders of a package with the umask, whatever the
+# install asks; Debian's own package builds set this one too.
+umask 022
 
 rm -rf dist build-dist
 mkdir dist build-dist

@@ -29,11 +29,12 @@ for tree in "$first" "$second"; do
 done
 
 # The same bytes, whatever the folder, the time and the umask.
+differ=
 for file in "$first"/dist/* "$second"/dist/*; do
   name=${file##*/}
-  cmp -s "$first/dist/$name" "$second/dist/$name" ||
-    fail "$name differs between two builds of one commit"
+  cmp -s "$first/dist/$name" "$second/dist/$name" || differ+=" $name"
 done
+[ -z "$differ" ] || fail "two builds of one commit differ in:$differ"
 echo "reproducible: $(cd "$first/dist" && ls | tr '\n' ' ')"
 
 dist=$first/dist

@@ -10,6 +10,8 @@
 set -euo pipefail
 what=$1 build=$2 source=$(cd "$3" && pwd) version=$4
 tmp=$(mktemp -d)
+# cpack makes the folders of a package with the umask (see dist.sh).
+umask 022
 trap 'rm -rf "$tmp"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
