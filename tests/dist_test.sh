@@ -58,6 +58,7 @@ for arch in amd64 arm64; do
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$deb: architecture"
   findings=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
     fail "lintian $deb: ${findings:-status $?}"
+  mkdir -p "$tmp/unpacked/$arch"
   dpkg-deb -x "$deb" "$tmp/unpacked/$arch"
   for c in "${commands[@]}"; do
     [ -x "$tmp/unpacked/$arch/usr/bin/$c" ] || fail "$deb: no $c"
