@@ -16,16 +16,21 @@ namespace {
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
 // The command line prefix: VELDOR_TEST_WRAPPER (a program such as wine)
-// when set, then VELDOR_TEST_COMMAND, a path taken whole, when set, so
-// that the same cases can run against another build of the command; else
-// the command built beside the tests.
-std::vector<std::string> Command() {
+// when set, then VELDOR_TEST_COMMAND (or VELDOR_TEST_CHECK_COMMAND for
+// the checker), a path taken whole, when set, so that the same cases can
+// run against another build of the command; else the command built beside
+// the tests.
+std::vector<std::string> Command(bool checker) {
   std::vector<std::string> words;
   const char* wrapper = std::getenv("VELDOR_TEST_WRAPPER");
-  const char* command = std::getenv("VELDOR_TEST_COMMAND");
+  const char* command = std::getenv(checker ? "VELDOR_TEST_CHECK_COMMAND"
+                                            : "VELDOR_TEST_COMMAND");
   if (wrapper && *wrapper)
     words.push_back(wrapper);
-  words.push_back(command && *command ? command : VELDOR_BINARY);
+  if (command && *command)
+    words.push_back(command);
+  else
+    words.push_back(checker ? VELDOR_CHECK_BINARY : VELDOR_BINARY);
   return words;
 }
 
@@ -50,7 +55,7 @@ void Limit(int resource, long bytes) {
 RunResult RunVeldor(const std::vector<std::string>& args,
                     const std::string& dir, const RunOptions& options) {
   std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
-  std::vector<std::string> words = Command();
+  std::vector<std::string> words = Command(options.checker);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& w : words)

@@ -27,6 +27,7 @@ struct RunOptions {
   std::string faults;  // operating-system faults to inject (faults.cc)
   long address_space_limit = 0;  // bytes, 0 for none
   long file_size_limit = 0;      // bytes, 0 for none
+  bool checker = false;  // runs VELDOR-check instead of VELDOR
 };
 
 // Runs the command with `args` in the directory `dir`. A run that has not
