@@ -98,7 +98,8 @@ RunResult RunWords(std::vector<std::string> words, const std::string& dir,
           O_RDONLY, 0);
     Place(options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1], "",
           0, 1);
-    Place(err_pipe[1], "", 0, 2);
+    Place(options.stderr_fd >= 0 ? options.stderr_fd : err_pipe[1], "", 0,
+          2);
     if (options.close_stdin)
       close(0);
     if (options.close_stdout)

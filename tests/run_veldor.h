@@ -22,6 +22,7 @@ struct RunOptions {
   std::string stdin_path;  // standard input from this file; /dev/null if empty
   int stdin_fd = -1;       // or this descriptor
   int stdout_fd = -1;      // standard output to this descriptor, not captured
+  int stderr_fd = -1;      // standard error to this descriptor, not captured
   bool close_stdin = false;   // started with standard input closed
   bool close_stdout = false;  // started with standard output closed
   bool close_stderr = false;  // started with standard error closed
