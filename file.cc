@@ -123,7 +123,9 @@ bool WriteOutput(const char* buf, std::size_t size) {
 }
 
 void CloseInput() {
-  if (input.fd >= 0)
+  // One inherited descriptor may serve as both files (a terminal named
+  // /dev/fd/0 twice); the output's close is the one that counts.
+  if (input.fd >= 0 && input.fd != output.fd)
     CloseDescriptor(input.fd);
   input.fd = -1;
 }

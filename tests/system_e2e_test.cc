@@ -313,6 +313,14 @@ TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
     EXPECT_EQ(r.out, kOpenFailed) << unknown;
   }
   EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+  // A device open for both, named twice as one descriptor: allowed, as
+  // for /dev/null named twice, and closed once.
+  RunOptions both_ways;
+  both_ways.stdin_fd = open("/dev/null", O_RDWR);
+  r = RunVeldor({"/dev/fd/0", "/dev/stdin", "MAIN"}, dir, both_ways);
+  close(both_ways.stdin_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
   // The input as standard output, named by its descriptor: refused, the
   // input untouched.
   RunOptions onto_input;
