@@ -25,7 +25,7 @@ bool WriteReport(const std::string& report) {
 int RunCheck(int argc, char** argv) {
   if (argc != 3)
     return CheckFails(kCheckSyntax);
-  if (!OpenInput(PathArgument(argv, 1)))
+  if (!OpenInput(argv[1]))
     return CheckFails(kCheckInvalidInput);
   KeepPositions();
   Findings findings;
