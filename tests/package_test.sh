@@ -113,7 +113,7 @@ manual)
   for c in "${commands[@]}"; do
     out=$(groff -man -ww -z "$build/$c.1" 2>&1)
     [ -z "$out" ] || fail "groff $c.1: $out"
-    grep -q "\"$c $version\"" "$build/$c.1" || fail "$c.1: page version"
+    grep -q "\"VELDOR $version\"" "$build/$c.1" || fail "$c.1: page version"
     gzip -dc "$build/$c.1.gz" | cmp -s - "$build/$c.1" ||
       fail "$c.1.gz is not $c.1"
   done
