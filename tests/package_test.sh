@@ -48,7 +48,9 @@ licence_text() {
 
 # Runs the commands unpacked under ROOT: each, with no arguments, ends
 # with its usage and a status from 1 to 125 (no crash, no missing
-# library); VELDOR converts the bundled example to the byte.
+# library); VELDOR converts the bundled example to the byte; VELDOR-check
+# finds nothing in it, and in the example with mistakes reports what the
+# checker built beside the tests reports, with status 1.
 run_unpacked() {
   local root=$1 wrapper=() status
   read -r -a wrapper <<<"${VELDOR_TEST_WRAPPER:-}"
@@ -66,6 +68,21 @@ run_unpacked() {
   [ ! -s "$tmp/console" ] || fail "installed VELDOR printed $(cat "$tmp/console")"
   cmp -s "$tmp/sum.out" "$source/tests/golden/sum.out" ||
     fail "installed VELDOR: sum.out differs"
+  (cd "$source/examples" && "${wrapper[@]}" "$root/usr/bin/VELDOR-check" \
+    sum.txt MAIN >"$tmp/report") || fail "installed VELDOR-check: status $?"
+  [ ! -s "$tmp/report" ] || fail "installed VELDOR-check: $(cat "$tmp/report")"
+  local which checker
+  for which in installed built; do
+    checker=$root/usr/bin/VELDOR-check
+    [ "$which" = built ] && checker=$(cd "$build" && pwd)/VELDOR-check
+    status=0
+    (cd "$source/examples" && "${wrapper[@]}" "$checker" countdown.txt MAIN \
+      >"$tmp/report.$which" 2>&1) || status=$?
+    [ "$status" -eq 1 ] || fail "$which VELDOR-check countdown.txt: status $status"
+  done
+  [ -s "$tmp/report.installed" ] &&
+    cmp -s "$tmp/report.installed" "$tmp/report.built" ||
+    fail "installed VELDOR-check: $(cat "$tmp/report.installed")"
 }
 
 case $what in
