@@ -15,38 +15,15 @@
 #include <unistd.h>
 
 #include "check/check_run.h"
+#include "fuzz/fuzz_files.h"
 #include "run_state.h"
 #include "tests/files.h"
 
 namespace {
 
-// Stops the fuzzer with a finding.
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
-    std::abort();
-  }
-}
-
-// The directory of this process's own files, under TMPDIR (or /tmp),
-// removed again when the process ends. Never destroyed, so that it is
-// still there when the removal runs at exit.
-const std::string& Dir() {
-  static const std::string* dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    auto* tmpl = new std::string(std::string(base && *base ? base : "/tmp") +
-                                 "/veldor-fuzz-check-XXXXXX");
-    if (!mkdtemp(tmpl->data()))
-      std::abort();
-    return tmpl;
-  }();
-  return *dir;
-}
-
+// Removes the files of the run and their folder, at exit.
 void RemoveDir() {
-  for (const char* file : {"/in", "/report"})
-    unlink((Dir() + file).c_str());
-  rmdir(Dir().c_str());
+  RemoveFuzzDir({"/in", "/report"});
 }
 
 // The offset of the byte at `line`:`column` of `program`, or -1 if no
@@ -83,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                       size ? size - 1 : 0);
   static const bool cleanup = std::atexit(RemoveDir) == 0;
   (void)cleanup;
-  std::string in_path = Dir() + "/in";
+  std::string in_path = FuzzDir() + "/in";
   WriteFile(in_path, program);
 
   // The report, standard output, goes to a file of its own for the run.
-  std::string report_path = Dir() + "/report";
+  std::string report_path = FuzzDir() + "/report";
   int saved = dup(1);
   int report = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(report, 1);

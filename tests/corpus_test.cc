@@ -17,13 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Corpus, EveryRealProgramRoundTrips) {
-  fs::path corpus = fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus)) {
-    if (RunByCi())
-      FAIL() << "no program corpus at " << corpus;
-    GTEST_SKIP() << "no program corpus at " << corpus;
+// The real programs, in ../shared/corpus beside the source. Where they
+// are missing the tests are skipped, except in CI.
+class Corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(corpus)) {
+      if (RunByCi())
+        FAIL() << "no program corpus at " << corpus;
+      GTEST_SKIP() << "no program corpus at " << corpus;
+    }
   }
+  const fs::path corpus =
+      fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
+};
+
+TEST_F(Corpus, EveryRealProgramRoundTrips) {
   const std::multimap<std::string, std::string> whole_strings = {
       {"NVAN.txt", "\"Bonne Ann\\233e\""},
       {"SYRSC.txt", "\"flight time\""},
@@ -60,13 +69,7 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
 // The checker on the same programs. Two of them never close their outer
 // program (the calculator loads them only because its input ends there);
 // the other 58 hold nothing to report.
-TEST(Corpus, CheckerFindsTheTwoProgramsLeftOpen) {
-  fs::path corpus = fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus)) {
-    if (RunByCi())
-      FAIL() << "no program corpus at " << corpus;
-    GTEST_SKIP() << "no program corpus at " << corpus;
-  }
+TEST_F(Corpus, CheckerFindsTheTwoProgramsLeftOpen) {
   const std::string unclosed =
       ": warning: 1 program opened with \\<< is never closed, the first of "
       "them here: the output will not load as one program; add the missing "
