@@ -119,3 +119,8 @@ bool WaitUntilReady(int fd, bool writing) {
 bool CloseDescriptor(int fd) {
   return close(fd) == 0;
 }
+
+void GiveBackInput(std::size_t count) {
+  if (count > 0)
+    lseek(input.fd, -static_cast<off_t>(count), SEEK_CUR);
+}

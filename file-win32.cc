@@ -133,3 +133,8 @@ bool WaitUntilReady(int, bool) {
 bool CloseDescriptor(int fd) {
   return _close(fd) == 0;
 }
+
+void GiveBackInput(std::size_t count) {
+  if (count > 0)
+    _lseeki64(input.fd, -static_cast<long long>(count), SEEK_CUR);
+}

@@ -75,6 +75,12 @@ bool OutputMayBeInput();
 // retried, and a descriptor with nothing to read yet is waited for.
 long ReadInput(char* buf, std::size_t size);
 
+// Moves the input's offset back by `count` bytes that were read but are
+// not to be taken, where the input can seek; elsewhere nothing happens.
+// Another reader of an inherited input then starts right behind the end
+// of the program.
+void GiveBackInput(std::size_t count);
+
 // Hands all `size` bytes at `buf` to the operating system, continuing a
 // write cut short from where it stopped, and waiting where the output
 // cannot take more yet. False if the write failed.

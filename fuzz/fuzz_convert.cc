@@ -4,9 +4,9 @@
 // The first byte picks the main function name; the rest is the input
 // file. For every input: the output starts with the header; every line but
 // the last ends in CR LF; a finished run ends with the trailer and decodes
-// back into the input's tokens; a premature end leaves no trailer and
-// decodes into the tokens before the last keyword; the console holds
-// exactly the warnings and message due.
+// back into the input's tokens (strings whole, comments dropped); a
+// premature end leaves no trailer and decodes into the tokens before the
+// last keyword; the console holds exactly the warnings and message due.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

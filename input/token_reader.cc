@@ -1,5 +1,13 @@
 // The token reader: a plain loop over a block of the input at a time,
 // taking each run of token bytes whole.
+//
+// Strings and comments are read as the calculator reads them. A `"`
+// outside a comment opens a string that runs to the next `"`: every byte
+// between, whitespace included, belongs to the token, which then goes on
+// to the next whitespace like any other. A token that begins with `@`
+// opens a comment that runs to the end of its line; nothing of it is
+// delivered. Carriage returns are dropped and a Ctrl-Z ends the input
+// everywhere, inside a string or a comment too.
 #include "input/token_reader.h"
 
 #include <algorithm>
@@ -17,19 +25,29 @@ constexpr std::size_t kBlockSize = VELDOR_BLOCK_SIZE;
 constexpr unsigned char kCtrlZ = 26;
 
 // What a byte of the input is to the reader.
-enum ByteClass : unsigned char { kTokenByte, kWhitespace, kReturn, kEnd };
+enum ByteClass : unsigned char {
+  kTokenByte,
+  kWhitespace,
+  kReturn,  // dropped
+  kEnd,     // Ctrl-Z: the end of the input
+  kQuote,   // opens or closes a string
+};
 
-// The class of every byte value: the five whitespace bytes, the carriage
-// return (dropped), Ctrl-Z (the end of the input) and the token bytes.
+// The class of every byte value, outside a string (`plain`) and inside
+// one (`quoted`, where whitespace is part of the token).
 struct ClassTable {
-  ByteClass of[256];
+  ByteClass plain[256];
+  ByteClass quoted[256];
   ClassTable() {
-    for (auto& c : of)
-      c = kTokenByte;
+    for (int c = 0; c < 256; ++c)
+      plain[c] = quoted[c] = kTokenByte;
     for (int c : {' ', '\t', '\n', '\v', '\f'})
-      of[c] = kWhitespace;
-    of[static_cast<unsigned char>('\r')] = kReturn;
-    of[kCtrlZ] = kEnd;
+      plain[c] = kWhitespace;
+    for (ByteClass* of : {plain, quoted}) {
+      of[static_cast<unsigned char>('\r')] = kReturn;
+      of[kCtrlZ] = kEnd;
+      of[static_cast<unsigned char>('"')] = kQuote;
+    }
   }
 };
 const ClassTable byte_class;
@@ -42,6 +60,11 @@ std::size_t position = 0;
 std::size_t length = 0;
 bool ended = false;
 Status failure = kConverted;
+
+// Whether the reader stands inside a string or a comment; both may run
+// across blocks.
+bool in_string = false;
+bool in_comment = false;
 
 // Reads the next block of the input. False, and the input ended, at its
 // end or on a failed read.
@@ -56,6 +79,15 @@ bool ReadBlock() {
   position = 0;
   length = static_cast<std::size_t>(n);
   return true;
+}
+
+// Ends the input at the Ctrl-Z at `p`. The bytes of the block behind it
+// were read but are not the program's: where the input can seek, they
+// are given back, so that whoever reads it next starts right behind the
+// Ctrl-Z.
+void EndAtCtrlZ(const unsigned char* p) {
+  ended = true;
+  GiveBackInput(static_cast<std::size_t>(block + length - (p + 1)));
 }
 
 // Adds the `n` bytes at `run` to the token, or ends the input when the
@@ -73,6 +105,51 @@ void Append(const unsigned char* run, std::size_t n) {
   token.append(reinterpret_cast<const char*>(run), n);
 }
 
+// Skips the comment from `p` to its line feed, which ends it and is left
+// to separate what follows. Gives where it stopped.
+const unsigned char* SkipComment(const unsigned char* p,
+                                 const unsigned char* end) {
+  for (; p != end; ++p) {
+    if (*p == '\n') {
+      in_comment = false;
+      return p;
+    }
+    if (*p == kCtrlZ) {
+      EndAtCtrlZ(p);
+      return p + 1;
+    }
+  }
+  return p;
+}
+
+// Takes the string's bytes from `p` into the token, up to and with its
+// closing `"`. Gives where it stopped.
+const unsigned char* TakeString(const unsigned char* p,
+                                const unsigned char* end) {
+  while (p != end && !ended) {
+    const unsigned char* run = p;
+    while (p != end && byte_class.quoted[*p] == kTokenByte)
+      ++p;
+    if (p != run)
+      Append(run, static_cast<std::size_t>(p - run));
+    if (p == end || ended)
+      break;
+    ByteClass c = byte_class.quoted[*p];
+    if (c == kEnd) {
+      EndAtCtrlZ(p);
+      return p + 1;
+    }
+    ++p;
+    if (c == kQuote) {
+      Append(p - 1, 1);
+      in_string = false;
+      break;
+    }
+    // A carriage return, dropped.
+  }
+  return p;
+}
+
 }  // namespace
 
 void StartReading() {
@@ -80,6 +157,8 @@ void StartReading() {
   length = 0;
   ended = false;
   failure = kConverted;
+  in_string = false;
+  in_comment = false;
 }
 
 bool ReadToken() {
@@ -89,23 +168,38 @@ bool ReadToken() {
       break;
     const unsigned char* p = block + position;
     const unsigned char* end = block + length;
-    // The run of token bytes from here joins the token in one piece.
-    const unsigned char* run = p;
-    while (p != end && byte_class.of[*p] == kTokenByte)
+    if (in_comment) {
+      p = SkipComment(p, end);
+    } else if (in_string) {
+      p = TakeString(p, end);
+    } else if (token.empty() && *p == '@') {
+      in_comment = true;
       ++p;
-    if (p != run)
-      Append(run, static_cast<std::size_t>(p - run));
-    // Then the bytes of the other classes, up to the next token byte.
-    for (; p != end && !ended; ++p) {
-      ByteClass c = byte_class.of[*p];
-      if (c == kTokenByte)
-        break;
-      if (c == kEnd)
-        ended = true;
-      if (c == kWhitespace && !token.empty()) {
-        // The whitespace behind a token ends it.
-        position = static_cast<std::size_t>(p + 1 - block);
-        return true;
+    } else {
+      // The run of token bytes from here joins the token in one piece.
+      const unsigned char* run = p;
+      while (p != end && byte_class.plain[*p] == kTokenByte)
+        ++p;
+      if (p != run)
+        Append(run, static_cast<std::size_t>(p - run));
+      // Then the bytes of the other classes, up to the next token byte.
+      for (; p != end && !ended; ++p) {
+        ByteClass c = byte_class.plain[*p];
+        if (c == kTokenByte)
+          break;
+        if (c == kQuote) {
+          Append(p, 1);
+          in_string = true;
+          ++p;
+          break;
+        }
+        if (c == kEnd) {
+          EndAtCtrlZ(p);
+        } else if (c == kWhitespace && !token.empty()) {
+          // The whitespace behind a token ends it.
+          position = static_cast<std::size_t>(p + 1 - block);
+          return true;
+        }
       }
     }
     position = static_cast<std::size_t>(p - block);

@@ -40,7 +40,6 @@ using Tokens_ = std::vector<std::string>;
 TEST(TokenReader, SplitsAtTheFiveWhitespaceBytes) {
   EXPECT_EQ(Tokens("a b\tc\nd\ve\ff"), Tokens_({"a", "b", "c", "d", "e", "f"}));
   EXPECT_EQ(Tokens("  \\<<  1\n\n  \\>>  \n"), Tokens_({"\\<<", "1", "\\>>"}));
-  EXPECT_EQ(Tokens("\"A B\""), Tokens_({"\"A", "B\""}));
 }
 
 TEST(TokenReader, EmptyOrBlankInputHasNoToken) {
@@ -91,6 +90,59 @@ TEST(TokenReader, TokensAcrossBlocksAreWhole) {
   EXPECT_EQ(Tokens(pad + "AB" + "\x1a" + "C"), Tokens_({"AB"}));
   std::string huge(3 * block + 17, 'F');
   EXPECT_EQ(Tokens("# " + huge + "h 1"), Tokens_({"#", huge + "h", "1"}));
+}
+
+// A string is one token, its whitespace kept; a comment gives nothing.
+TEST(TokenReader, ReadsStringsAndCommentsAsTheCalculatorDoes) {
+  const struct {
+    const char* title;
+    std::string bytes;
+    Tokens_ tokens;
+  } cases[] = {
+      {"whitespace inside a string", "1 \"A B\tC\nD\" 2",
+       {"1", "\"A B\tC\nD\"", "2"}},
+      {"a string goes on as a token behind its quotes", "X\"A B\"Y Z",
+       {"X\"A B\"Y", "Z"}},
+      {"two strings in one token", "\"A B\"\"C D\"", {"\"A B\"\"C D\""}},
+      {"an empty string", "\"\" \" \"", {"\"\"", "\" \""}},
+      {"keywords and delimiters inside a string",
+       "\"GOTOGL L \\<< GLABEL\"", {"\"GOTOGL L \\<< GLABEL\""}},
+      {"a carriage return inside a string is dropped", "\"A\r\nB\"",
+       {"\"A\nB\""}},
+      {"a string still open at the end ends with the input",
+       "A \"B C\n", {"A", "\"B C\n"}},
+      {"a Ctrl-Z ends a string and the input", "\"A \x1a B\" C", {"\"A "}},
+      {"@ inside a string", "\"A @ B\"", {"\"A @ B\""}},
+      {"a comment runs to the end of its line", "A @ B C\nD",
+       {"A", "D"}},
+      {"a comment glued to its @", "A @B\"C\nD", {"A", "D"}},
+      {"keywords, delimiters and quotes inside a comment",
+       "@ GLABEL X \\<< \" GOTOGL\r\nY", {"Y"}},
+      {"a comment at the end with no line end", "A @ B", {"A"}},
+      {"a comment as the whole input", "@", {}},
+      {"a Ctrl-Z ends a comment and the input", "@ A\x1a\nB", {}},
+      {"@ inside a token is a byte", "A@B A@ @@ x", {"A@B", "A@"}},
+      {"a carriage return before @ is dropped first", "A\r@B", {"A@B"}},
+      {"a comment right behind a token's whitespace", "A\t@B\nC",
+       {"A", "C"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Tokens(c.bytes), c.tokens) << c.title;
+}
+
+// Strings and comments that run across the reader's blocks.
+TEST(TokenReader, StringsAndCommentsAcrossBlocksAreWhole) {
+  const std::size_t block = VELDOR_BLOCK_SIZE;
+  std::string pad(block - 3, ' ');
+  EXPECT_EQ(Tokens(pad + "\"A B C\" D"), Tokens_({"\"A B C\"", "D"}));
+  EXPECT_EQ(Tokens(pad + "\"A\r\rB\""), Tokens_({"\"AB\""}));
+  EXPECT_EQ(Tokens(pad + "@ A B C\nD"), Tokens_({"D"}));
+  EXPECT_EQ(Tokens(pad + "  @A\nD"), Tokens_({"D"}));
+  std::string words;
+  for (std::size_t i = 0; words.size() < 3 * block; ++i)
+    words += "w" + std::to_string(i % 10) + " ";
+  EXPECT_EQ(Tokens("\"" + words + "\" X"), Tokens_({"\"" + words + "\"", "X"}));
+  EXPECT_EQ(Tokens("@" + words + "\nX"), Tokens_({"X"}));
 }
 
 }  // namespace

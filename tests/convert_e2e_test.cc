@@ -97,12 +97,41 @@ TEST_F(ConvertTest, ConvertsTokensLabelsAndJumps) {
        Complete({"\\<<", "\\<<", "A", "\\>>", "'MAIN' STO", "\\<<", "B",
                  "\\>>", "'A' STO", "\\<<", "\\>>", "'B'", " STO ",
                  "\\>>"})},
-      {"a string is split like any text, keywords in it converted",
-       "\\<< \"go GOTOGL there\" \\>>",
-       Complete({"\\<<", "\\<<", "\"go", "#6FD1h SYSEVAL there\"", "\\>>",
-                 "'MAIN'", " STO ", "\\>>"})},
       {"last token with no line end behind it", "\\<< 1 \\>>",
        Complete({"\\<<", "\\<<", "1", "\\>>", "'MAIN'", " STO ", "\\>>"})},
+  };
+  for (const Case& c : cases)
+    Check(c);
+}
+
+// Strings stay whole on one line and comments are dropped, so the program
+// on the calculator is the one its author wrote.
+TEST_F(ConvertTest, StringsStayWholeAndCommentsAreDropped) {
+  const std::vector<Case> cases = {
+      {"a string with spaces and a line end is one line",
+       "\\<< \"Bonne Ann\\233e\" \"max.\r\n altitude\" \" \" \\>>",
+       Complete({"\\<<", "\\<<", "\"Bonne Ann\\233e\"",
+                 "\"max.\n altitude\"", "\" \"", "\\>>", "'MAIN'", " STO ",
+                 "\\>>"})},
+      {"a keyword or a delimiter inside a string is text",
+       "\\<< \"GOTOGL L\" \"GLABEL \\<<\" \\>>",
+       Complete({"\\<<", "\\<<", "\"GOTOGL L\"", "\"GLABEL \\<<\"", "\\>>",
+                 "'MAIN'", " STO ", "\\>>"})},
+      {"a comment gives no line, its keywords and delimiters nothing",
+       "\\<< 1 @ GOTOGL L \\<< \"\r\n GLABEL L 2 \\>>",
+       Complete({"\\<<", "\\<<", "1", "L", "\\>>", "'MAIN' STO", "\\<<",
+                 "2", "\\>>", "'L'", " STO ", "\\>>"})},
+      {"the name behind a keyword is the next token after a comment",
+       "\\<< GLABEL @ the loop\n LOOP GOTOGL @\n LOOP \\>>",
+       Complete({"\\<<", "\\<<", "LOOP", "\\>>", "'MAIN' STO", "\\<<",
+                 "#6FD1h SYSEVAL LOOP", "\\>>", "'LOOP'", " STO ", "\\>>"})},
+      {"a keyword with only a comment behind it ends too early",
+       "\\<< GOTOGL @ LOOP", Partial({"\\<<", "\\<<"}), kPremature, 4},
+      {"a string still open at the end is written as it stands",
+       "\\<< \"A \\>>\n", Complete({"\\<<", "\\<<", "\"A \\>>\n", "'MAIN'",
+                                     " STO ", "\\>>"})},
+      {"@ inside a token stays", "A@B \"@\"",
+       Complete({"\\<<", "A@B", "\"@\"", "'MAIN'", " STO ", "\\>>"})},
   };
   for (const Case& c : cases)
     Check(c);

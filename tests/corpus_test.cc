@@ -1,7 +1,11 @@
 // Real programs of the language, none of them with labels: each converts
 // with status 0 and a silent console, and its output decodes back into
-// the file's own tokens.
+// what the calculator keeps of the file: its tokens, comments dropped and
+// strings whole. 51 of them hold comments (`@` to the end of the line);
+// five hold strings with spaces, which must stand whole on one line.
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +24,14 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
       FAIL() << "no program corpus at " << corpus;
     GTEST_SKIP() << "no program corpus at " << corpus;
   }
+  const std::multimap<std::string, std::string> whole_strings = {
+      {"NVAN.txt", "\"Bonne Ann\\233e\""},
+      {"SYRSC.txt", "\"flight time\""},
+      {"SYRSC.txt", "\"max. altitude\""},
+      {"annee.txt", "\"Bienvenue en\""},
+      {"challenge_NWban.txt", "\"NUMWORKS CALC\""},
+      {"challenge_jmdavid.txt", "\" \""},
+  };
   std::string dir = MakeTempDir();
   int programs = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
@@ -35,6 +47,11 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
     Decoded d = DecodeOutput(ReadFile(dir + "/out.txt"), "PRG");
     EXPECT_TRUE(d.ok && d.complete) << file << ": " << d.error;
     EXPECT_EQ(d.tokens, Expect(input).tokens) << file;
+    auto [first, last] = whole_strings.equal_range(file);
+    for (auto it = first; it != last; ++it)
+      EXPECT_NE(std::find(d.tokens.begin(), d.tokens.end(), it->second),
+                d.tokens.end())
+          << file << " lost the string " << it->second;
   }
   EXPECT_EQ(programs, 60);
   fs::remove_all(dir);

@@ -10,7 +10,10 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Plain DOS text tokens: cut at Ctrl-Z, drop CRs, split at whitespace.
+// The tokens the calculator reads: cut at Ctrl-Z, drop CRs, then split at
+// whitespace outside strings; a string runs from a `"` to the next one
+// and keeps its whitespace; a token that would begin with `@` is a
+// comment to the end of the line, and gives nothing.
 std::vector<std::string> RawTokens(const std::string& input) {
   std::string text;
   for (char c : input) {
@@ -21,12 +24,24 @@ std::vector<std::string> RawTokens(const std::string& input) {
   }
   std::vector<std::string> tokens;
   std::string token;
+  bool in_string = false, in_comment = false;
   for (char c : text) {
-    if (!IsSpace(c)) {
+    if (in_comment) {
+      in_comment = c != '\n';
+    } else if (in_string) {
       token += c;
-    } else if (!token.empty()) {
-      tokens.push_back(token);
+      in_string = c != '"';
+    } else if (c == '"') {
+      token += c;
+      in_string = true;
+    } else if (IsSpace(c)) {
+      if (!token.empty())
+        tokens.push_back(token);
       token.clear();
+    } else if (c == '@' && token.empty()) {
+      in_comment = true;
+    } else {
+      token += c;
     }
   }
   if (!token.empty())
@@ -122,8 +137,7 @@ Decoded DecodeOutput(const std::string& output, const std::string& main_name) {
       d.tokens.back() = "GLABEL";
       d.tokens.push_back(name);
       ++i;
-    } else if (l.empty() || l.find_first_of(" \t\n\v\f\r") !=
-                                std::string::npos) {
+    } else if (RawTokens(l) != std::vector<std::string>{l}) {
       return fail(i, "not a token: \"" + l + "\"");
     } else {
       d.tokens.push_back(l);

@@ -9,7 +9,8 @@
 
 // What a run over `input` must give, worked out on its own.
 struct Expected {
-  // The tokens as the converter must see them, by DOS text rules, each
+  // The tokens as the converter must see them, by DOS text rules with
+  // strings whole and comments dropped, each
   // label or jump keyword token replaced by its six capitals (GLABEL,
   // GOTOGL); the token behind a keyword is a name, kept as it is.
   std::vector<std::string> tokens;

@@ -223,6 +223,29 @@ TEST_F(SystemTest, StandardStreamsAreUsedAsInherited) {
   EXPECT_EQ(ReadFile(Path("prog.out")), kNestedOut);
 }
 
+// `{ VELDOR /dev/stdin out M; cat; } < file`: what stands behind the
+// Ctrl-Z is left for the next reader of a seekable input, wherever the
+// Ctrl-Z falls, in a comment or a string too.
+TEST_F(SystemTest, NothingBehindACtrlZIsTakenFromASeekableInput) {
+  const std::string rest = "after the end\n" + std::string(100000, 'r');
+  for (std::string program : {"\\<< 1 \\>>", "\\<< 1 \\>> @ note",
+                              "\\<< \"1 \\>>"}) {
+    WriteFile(Path("in.txt"), program + "\x1a" + rest);
+    RunOptions shared;
+    shared.stdin_fd = open(Path("in.txt").c_str(), O_RDONLY);
+    RunResult r = RunVeldor({"/dev/stdin", "out.txt", "MAIN"}, dir, shared);
+    EXPECT_EQ(r.status, 0) << program;
+    EXPECT_EQ(lseek(shared.stdin_fd, 0, SEEK_CUR),
+              static_cast<off_t>(program.size() + 1)) << program;
+    std::string left(rest.size() + 1, '\0');
+    EXPECT_EQ(read(shared.stdin_fd, left.data(), left.size()),
+              static_cast<ssize_t>(rest.size())) << program;
+    left.resize(rest.size());
+    EXPECT_TRUE(left == rest) << program;
+    close(shared.stdin_fd);
+  }
+}
+
 TEST_F(SystemTest, SocketsServeAsStandardStreams) {
   int in[2], out[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
