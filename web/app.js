@@ -351,7 +351,6 @@ function showConversion(result) {
   const utf8 = isUtf8(bytes);
   const text = bytesToText(bytes, utf8);
   root.dataset.status = String(result.status);
-  root.dataset.shown = String(version);
   setStatus('status', statusSentence(result.status, complete && result.stdout.length > 0),
     'status ' + (complete ? 'ok' : 'bad'));
   const said = bytesToText(result.stdout);
@@ -390,7 +389,7 @@ function showConversion(result) {
   pendingMessages = messages;
   const checking = engine.checker;
   showProblems(messages, checking);
-  performance.mark('veldor-output-shown');
+  root.dataset.shown = String(version);  // last: the output is on screen
 }
 let pendingMessages = [];
 

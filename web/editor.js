@@ -13,17 +13,32 @@ import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { classHighlighter } from '@lezer/highlight';
 
 // The calculator language as far as colours go: the label keywords and
-// the label behind them, the program delimiters, strings, comments and
-// numbers. Colouring only: what a token is, the converter alone decides.
+// the label behind them, the program delimiters, strings (which may run
+// over lines), comments from a token that begins with @ to the end of the
+// line, and numbers. Colouring only: what a token is, the converter alone
+// decides.
+// The rest of a string on this line, up to and with its closing quote.
+function stringRest(stream, state) {
+  while (!stream.eol()) {
+    if (stream.next() === '"') {
+      state.inString = false;
+      break;
+    }
+  }
+  return 'string';
+}
+
 const calculatorLanguage = StreamLanguage.define({
   name: 'calculator',
-  startState: () => ({ labelNext: false }),
+  startState: () => ({ labelNext: false, inString: false }),
+  copyState: (state) => ({ ...state }),
   token(stream, state) {
+    if (state.inString) return stringRest(stream, state);
     if (stream.eatSpace()) return null;
     if (stream.peek() === '"') {
       stream.next();
-      while (!stream.eol()) if (stream.next() === '"') break;
-      return 'string';
+      state.inString = true;
+      return stringRest(stream, state);
     }
     if (stream.peek() === '@') {
       stream.skipToEnd();
@@ -39,7 +54,7 @@ const calculatorLanguage = StreamLanguage.define({
       state.labelNext = true;
       return 'keyword';
     }
-    if (word === '\\<<' || word === '\\>>' || word === '<<' || word === '>>') return 'bracket';
+    if (word === '\\<<' || word === '\\>>') return 'bracket';
     if (/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(word)) return 'number';
     if (/^'.*'$/.test(word)) return 'string';
     return null;
