@@ -19,10 +19,15 @@ import countdownExample from '../examples/countdown.txt';
 // A program larger than this is converted when Convert is pressed (or a
 // file is opened), not at every keystroke.
 const FOLLOW_LIMIT = 1_000_000;
+// A program up to this size runs on the page itself, within the frame of
+// the keystroke (about 1 ms for 10 kB); a larger one in the worker.
+const FOLLOW_HERE = 100_000;
 // The most rows the Problems list shows; Messages holds every message.
 const MAX_ROWS = 5000;
 // How long the address waits for typing to pause before it follows.
 const ADDRESS_DELAY = 300;
+// How long a run may take before the output is marked as waiting.
+const STALE_SIGN_DELAY = 150;
 
 const EXAMPLES = {
   sum: { text: sumExample, name: 'MAIN', file: 'sum.txt' },
@@ -71,23 +76,30 @@ function startWorker() {
   });
 }
 
-// The engine in use. `request(input, name, check)` asks for a run of the
-// newest program; its results come to `onResult(id, kind, result)`, kind
-// 'converted', 'checked' or 'failed'. Only the newest request matters:
-// the worker drops the ones it has not begun.
+// The engine in use. `request(id, input, name, check)` asks for a run of
+// the newest program; its results come to `onResult(id, kind, result)`,
+// kind 'converted', 'checked' or 'failed'. Only the newest request
+// matters. A program of up to FOLLOW_HERE bytes runs in the page's own
+// instance, at once, so that its output is drawn in the same frame as the
+// keystroke (a message to the worker and back waits behind that frame);
+// a larger one runs in the worker, whose instance then keeps the page
+// free. The worker drops requests it has not begun when newer ones come.
 const engine = {
   where: 'starting',
   checker: false,
   worker: null,
   local: null,
+  newest: null,
   onResult: null,
 
-  // Starts a worker, or settles for the page when none starts.
+  // Starts the page's instance and a worker, or settles for the page
+  // alone when no worker starts.
   async start() {
+    if (!this.local) this.local = veldorEngine(false);
+    const checker = this.local.canCheck();
     try {
-      const { worker, checker } = await startWorker();
+      const { worker } = await startWorker();
       this.worker = worker;
-      this.checker = checker;
       this.where = 'worker';
       worker.onmessage = (event) => this.answer(event.data);
       worker.onerror = (event) => {
@@ -96,24 +108,30 @@ const engine = {
       };
     } catch (e) {
       this.worker = null;
-      this.local = veldorEngine(false);
-      this.checker = await this.local.canCheck().catch(() => false);
       this.where = 'page';
     }
+    this.checker = await checker.catch(() => false);
     document.documentElement.dataset.engine = this.where;
     document.documentElement.dataset.checker = String(this.checker);
     $('engine-note').textContent = this.where === 'worker'
-      ? 'It converts in the background, so the page stays responsive.'
+      ? 'Large programs convert in the background, so the page stays responsive.'
       : 'This browser runs it on the page itself: a large program may pause the page.';
   },
 
-  // Asks for a run of `input` (bytes, handed over) with `name`.
+  // Asks for a run of `input` (bytes, handed over to a worker) with `name`.
   request(id, input, name, check) {
+    this.newest = id;
+    if (input.length <= FOLLOW_HERE) {
+      const answer = (kind, result) => this.onResult(id, kind, result);
+      this.local.run(input, name, check && this.checker, answer, () => this.newest !== id)
+        .catch((e) => answer('failed', e));
+      return;
+    }
     if (this.worker) {
       this.worker.postMessage({ id, input: input.buffer, name, check }, [input.buffer]);
       return;
     }
-    // On the page: one run at a time, the newest waiting.
+    // On the page: one large run at a time, the newest waiting.
     this.waiting = { id, input, name, check };
     if (!this.busy) this.pump();
   },
@@ -128,7 +146,7 @@ const engine = {
       this.waiting = null;
       try {
         await this.local.run(input, name, check && this.checker, (kind, result) => this.onResult(id, kind, result),
-          () => this.waiting !== null);
+          () => this.newest !== id);
       } catch (e) {
         this.onResult(id, 'failed', e);
       }
@@ -231,7 +249,7 @@ $('edit-anyway').addEventListener('click', () => {
 function changed({ explicit = false, quiet = false } = {}) {
   version++;
   $('result').dataset.wanted = String(version);
-  markStale();
+  markStale(explicit);
   scheduleAddress();
   const name = nameInput.value;
   if (name === '') {
@@ -247,32 +265,56 @@ function changed({ explicit = false, quiet = false } = {}) {
     return;
   }
   $('result').dataset.running = String(version);
-  setBusy(true);
   engine.ready.then(() => engine.request(version, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
 }
 
-// Takes away what belongs to an older program: the download and copy
-// stop at once, and the output is marked until the new one arrives.
-function markStale() {
+// Takes away what belongs to an older program: at once nothing of the
+// older output can be downloaded or copied any more; the output is dimmed
+// and the busy sign shown only when the run takes longer than
+// STALE_SIGN_DELAY (`now` for a run asked for by a button or a file),
+// since a run that follows a keystroke mostly ends within a frame and
+// marking and unmarking it would only flicker and repaint.
+function markStale(now) {
+  lastOutput = null;
   $('result').setAttribute('aria-busy', 'true');
-  $('result').classList.add('stale');
   $('problems').setAttribute('aria-busy', 'true');
+  clearTimeout(staleTimer);
+  if (now) showStale();
+  else staleTimer = setTimeout(showStale, STALE_SIGN_DELAY);
+}
+let staleTimer = null;
+
+// Shows that the output on screen waits for the newer program.
+function showStale() {
+  $('result').classList.add('stale');
+  withdrawActions();
+  setBusy(true);
+}
+
+// Takes the Download link and the Copy output button away.
+function withdrawActions() {
   $('download').hidden = true;
   $('download').removeAttribute('href');
   $('copy-output').disabled = true;
-  lastOutput = null;
+}
+
+// The output on screen belongs to the program on screen again.
+function settle() {
+  clearTimeout(staleTimer);
+  setBusy(false);
+  $('result').setAttribute('aria-busy', 'false');
+  $('result').classList.remove('stale');
 }
 
 // Shows that there is no output for what is on screen, and why.
 function showNothing(sentence) {
-  setBusy(false);
+  settle();
   shownVersion = version;
   const result = $('result');
   result.dataset.status = 'none';
   result.dataset.shown = String(version);
-  result.setAttribute('aria-busy', 'false');
-  result.classList.remove('stale');
+  withdrawActions();
   setStatus('status', sentence);
   $('output-meta').textContent = '';
   $('action-note').textContent = '';
@@ -343,7 +385,7 @@ function statusSentence(status, warned) {
 
 // Shows a finished conversion of the program on screen.
 function showConversion(result) {
-  setBusy(false);
+  settle();
   shownVersion = version;
   const root = $('result');
   const complete = result.status === 0;
@@ -378,11 +420,9 @@ function showConversion(result) {
     setStatus('action-note', utf8 ? '' :
       'The output holds bytes that are not UTF-8 text, which a clipboard cannot carry: download it.');
   } else {
-    link.hidden = true;
+    withdrawActions();
     setStatus('action-note', '');
   }
-  root.setAttribute('aria-busy', 'false');
-  root.classList.remove('stale');
 
   // The converter's messages now; the checker's findings join them.
   const messages = parseMessages(said, result.status);
@@ -411,18 +451,17 @@ function showCheck(result) {
 
 // Shows a run that failed in the engine itself.
 function showFailure(error) {
-  setBusy(false);
+  settle();
   shownVersion = version;
   const root = $('result');
   root.dataset.status = 'error';
   root.dataset.shown = String(version);
+  withdrawActions();
   setStatus('status', `The conversion failed: ${error.message}. Nothing is offered for download.`,
     'status bad');
   $('messages').textContent = '';
   output.show('');
   $('output-meta').textContent = '';
-  root.setAttribute('aria-busy', 'false');
-  root.classList.remove('stale');
   showProblems([], false);
 }
 
@@ -500,8 +539,20 @@ async function copyText(text) {
   if (!done) throw new Error('the browser refused');
 }
 
+// The download link of an older program's output gives nothing: its
+// program was edited since, and the newer output is on its way.
+$('download').addEventListener('click', (event) => {
+  if (shownVersion !== version || !lastOutput) {
+    event.preventDefault();
+    setStatus('action-note', 'The program changed: wait for its output.');
+  }
+});
+
 $('copy-output').addEventListener('click', async () => {
-  if (!lastOutput) return;
+  if (!lastOutput) {
+    setStatus('action-note', 'The program changed: wait for its output.');
+    return;
+  }
   try {
     await copyText(lastOutput.text);
     setStatus('action-note', `Copied ${sizeText(lastOutput.bytes.length)} of DOS text.`);

@@ -55,30 +55,34 @@ try {
 
   // Each keystroke: keydown, the output of the new program on screen (the
   // result's data-shown set last, after the output view was updated), and
-  // the next frame.
+  // the next frame. The page itself waits for them, so that no polling
+  // of the test's takes the page's time meanwhile.
   await page.evaluate(() => {
     window.timings = [];
     document.addEventListener('keydown', () => {
-      window.timings.push({ down: performance.now() });
+      const t = { down: performance.now() };
+      t.done = new Promise((resolve) => { t.resolve = resolve; });
+      window.timings.push(t);
     }, true);
     new MutationObserver(() => {
       const r = document.getElementById('result');
       const t = window.timings.at(-1);
       if (!t || t.shown || r.dataset.shown !== r.dataset.wanted) return;
       t.shown = performance.now();
-      requestAnimationFrame(() => { t.frame = performance.now(); });
+      requestAnimationFrame(() => { t.frame = performance.now(); t.resolve(); });
     }).observe(document.getElementById('result'), { attributes: true, attributeFilter: ['data-shown'] });
   });
   const editor = page.getByRole('textbox', { name: 'Program', exact: true });
   await editor.click();
   await page.keyboard.press('Control+End');
+  await page.mouse.move(0, 0);
   await page.evaluate(() => { window.timings = []; });
   for (let i = 0; i < KEYSTROKES; i++) {
     await page.keyboard.press(i % 2 ? 'Backspace' : 'Space');
-    await settled();
-    await page.waitForFunction(() => window.timings.at(-1).frame !== undefined);
+    await page.evaluate(() => window.timings.at(-1).done);
+    await page.waitForTimeout(50);  // a typist's pace, the page at rest
   }
-  const timings = await page.evaluate(() => window.timings);
+  const timings = await page.evaluate(() => window.timings.map(({ down, shown, frame }) => ({ down, shown, frame })));
   const shown = timings.map((t) => t.shown - t.down);
   const frame = timings.map((t) => t.frame - t.down);
   const ms = (x) => `${x.toFixed(1)} ms`;
