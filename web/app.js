@@ -10,7 +10,7 @@ import { createProgramEditor, createOutputView } from './editor.js';
 import { parseCheckReport, parseMessages, placeMessages, sortRows } from './problems.js';
 import { encodeFragment, decodeFragment } from './share.js';
 import {
-  bytesToText, textToBytes, whyNotEditable, lineSeparatorOf, columnToOffset, sizeText, isUtf8,
+  bytesToText, decodeBytes, textToBytes, whyNotEditable, lineSeparatorOf, columnToOffset, sizeText,
 } from './text.js';
 import sumExample from '../examples/sum.txt';
 import menuExample from '../examples/menu.txt';
@@ -208,13 +208,14 @@ function toOffset(text, column) {
 // they are UTF-8 text with no NUL, else read-only with a notice saying
 // why. `fileName` names the download.
 function loadProgram(bytes, fileName, name, { quiet = false } = {}) {
-  const why = whyNotEditable(bytes);
+  const { text, utf8 } = decodeBytes(bytes);
+  const why = whyNotEditable(bytes, utf8);
   program.bytes = bytes;
   program.fileName = fileName;
   program.oneBytePerChar = why !== '';
   loading = true;
   try {
-    editor.load(bytesToText(bytes, why === ''), lineSeparatorOf(bytes), why === '');
+    editor.load(text, lineSeparatorOf(bytes), why === '');
   } finally {
     loading = false;
   }
@@ -249,7 +250,9 @@ $('edit-anyway').addEventListener('click', () => {
 function changed({ explicit = false, quiet = false } = {}) {
   version++;
   $('result').dataset.wanted = String(version);
-  markStale(explicit);
+  const input = currentInput();
+  // Only a run on the page ends within the frame; any other is marked.
+  markStale(explicit || input.length > FOLLOW_HERE);
   scheduleAddress();
   const name = nameInput.value;
   if (name === '') {
@@ -258,7 +261,6 @@ function changed({ explicit = false, quiet = false } = {}) {
     return;
   }
   $('form-error').textContent = '';
-  const input = currentInput();
   if (input.length > FOLLOW_LIMIT && !explicit) {
     showNothing(`The program is ${sizeText(input.length)}, too large to follow each keystroke: ` +
       'press Convert to see its output.');
@@ -270,11 +272,11 @@ function changed({ explicit = false, quiet = false } = {}) {
 }
 
 // Takes away what belongs to an older program: at once nothing of the
-// older output can be downloaded or copied any more; the output is dimmed
-// and the busy sign shown only when the run takes longer than
-// STALE_SIGN_DELAY (`now` for a run asked for by a button or a file),
-// since a run that follows a keystroke mostly ends within a frame and
-// marking and unmarking it would only flicker and repaint.
+// older output can be downloaded or copied any more, and the output is
+// dimmed, with the busy sign, `now` or when the run has taken
+// STALE_SIGN_DELAY: a run on the page ends before the frame that shows the
+// edit is drawn, so marking it would only flicker, and should it take
+// longer (a slow machine) the mark still comes.
 function markStale(now) {
   lastOutput = null;
   $('result').setAttribute('aria-busy', 'true');
@@ -390,17 +392,15 @@ function showConversion(result) {
   const root = $('result');
   const complete = result.status === 0;
   const bytes = result.output || new Uint8Array(0);
-  const utf8 = isUtf8(bytes);
-  const text = bytesToText(bytes, utf8);
+  const { text, utf8 } = decodeBytes(bytes);
   root.dataset.status = String(result.status);
   setStatus('status', statusSentence(result.status, complete && result.stdout.length > 0),
     'status ' + (complete ? 'ok' : 'bad'));
   const said = bytesToText(result.stdout);
   $('messages').textContent = said;
 
-  output.show(text);
+  const lines = output.show(text);
   root.classList.toggle('incomplete', !complete);
-  const lines = bytes.length === 0 ? 0 : text.split('\r\n').length;
   $('output-meta').textContent = bytes.length === 0 ? (complete ? '' : 'nothing was written')
     : `${lines.toLocaleString('en')} ${lines === 1 ? 'line' : 'lines'}, ${sizeText(bytes.length)}, ` +
       `DOS text${complete ? '' : ', incomplete'}`;

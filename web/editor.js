@@ -122,7 +122,7 @@ export function createProgramEditor(parent, labelId, onChange) {
         keymap.of([...historyKeymap, indentWithTab]),
         readOnly.of(EditorState.readOnly.of(false)),
         separator.of(EditorState.lineSeparator.of('\n')),
-        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, spellcheck: 'false',
+        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(view);
@@ -214,6 +214,10 @@ const lineEnds = ViewPlugin.fromClass(class {
   }
 }, { decorations: (plugin) => plugin.decorations });
 
+// The largest output, in characters old and new together, whose change
+// is found by comparison so that only that part is replaced.
+const COMPARE_LIMIT = 2_000_000;
+
 // The output view in `parent`, read-only, labelled by `labelId`. Its line
 // separator is CR LF, the output's own, so that copying a selection gives
 // the DOS text the download holds.
@@ -227,10 +231,16 @@ export function createOutputView(parent, labelId) {
     // Shows `text`, the output's lines separated by CR LF. Only the part
     // that differs from what is shown is replaced, so that the place the
     // reader scrolled to stays put while the program is edited.
+    // A large output is replaced whole: the comparison would cost more
+    // than it keeps. Gives the number of lines.
     show(text) {
       const next = Text.of(text.split('\r\n'));
       const old = view.state.doc;
-      if (next.eq(old)) return;
+      if (old.length + next.length > COMPARE_LIMIT) {
+        view.dispatch({ changes: { from: 0, to: old.length, insert: next } });
+        return next.lines;
+      }
+      if (next.eq(old)) return next.lines;
       // Compared with each line end as one character that no decoded
       // text holds (a lone surrogate), so that positions are the view's
       // and a line end never matches a character within a line.
@@ -244,6 +254,7 @@ export function createOutputView(parent, labelId) {
              a.charCodeAt(a.length - 1 - end) === b.charCodeAt(b.length - 1 - end)) end++;
       view.dispatch({ changes: { from: start, to: a.length - end,
         insert: next.slice(start, b.length - end) } });
+      return next.lines;
     },
   };
 }
@@ -255,6 +266,6 @@ function outputExtensions(labelId) {
     EditorState.readOnly.of(true),
     EditorState.lineSeparator.of('\r\n'),
     lineEnds,
-    EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-readonly': 'true' }),
+    EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-readonly': 'true', tabindex: '0' }),
   ];
 }

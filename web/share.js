@@ -11,6 +11,9 @@
 // The longest fragment written: a program whose link would be longer is
 // not put in the address (browsers and chat programs cut such links).
 export const MAX_FRAGMENT = 100_000;
+// The largest program compressed to try: a larger one would not fit a
+// fragment, and compressing it would only hold up the page.
+export const MAX_PROGRAM = 1_000_000;
 
 // Bytes as base64url, with no padding.
 function toBase64Url(bytes) {
@@ -35,8 +38,10 @@ async function pipe(bytes, stream) {
 }
 
 // The fragment (without '#') for `program` (bytes) and `name`, or null
-// when it would be longer than MAX_FRAGMENT.
+// when it would be longer than MAX_FRAGMENT or the program is longer
+// than MAX_PROGRAM.
 export async function encodeFragment(program, name) {
+  if (program.length > MAX_PROGRAM) return null;
   const head = 'name=' + encodeURIComponent(name);
   let body;
   if (typeof CompressionStream === 'function')

@@ -25,6 +25,16 @@ export function bytesToText(bytes, asUtf8 = isUtf8(bytes)) {
   return text;
 }
 
+// The text of `bytes` and whether they are valid UTF-8, with one pass of
+// decoding: UTF-8 where valid, else one character per byte.
+export function decodeBytes(bytes) {
+  try {
+    return { text: new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes), utf8: true };
+  } catch (e) {
+    return { text: bytesToText(bytes, false), utf8: false };
+  }
+}
+
 // The UTF-8 bytes of `text`.
 export function textToBytes(text) {
   return utf8.encode(text);
@@ -32,10 +42,11 @@ export function textToBytes(text) {
 
 // Why `bytes` cannot be edited as text without changing them, or '' when
 // they can: what is typed is converted as UTF-8, so the bytes must be
-// UTF-8 already, and hold no NUL, which no editor keeps faithfully.
-export function whyNotEditable(bytes) {
+// UTF-8 already (`utf8`), and hold no NUL, which no editor keeps
+// faithfully.
+export function whyNotEditable(bytes, utf8 = isUtf8(bytes)) {
   if (bytes.includes(0)) return 'it holds NUL bytes';
-  if (!isUtf8(bytes)) return 'it is not valid UTF-8 text';
+  if (!utf8) return 'it is not valid UTF-8 text';
   return '';
 }
 
