@@ -7,6 +7,9 @@
 // The input is checked before the output is opened, and the output is
 // emptied only once it is known not to be the input, so a bad argument or
 // a bad input never touches the output file and the input is never lost.
+//
+// The arguments are bytes: as given on POSIX; on Windows the WTF-8 of the
+// Unicode command line, which VELDOR-win32.cc hands to main.
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -27,8 +30,8 @@ int main(int argc, char** argv) {
   std::set_new_handler(OutOfMemory);
   if (argc != 4)
     return Fail(kSyntax);
-  std::string in_path = PathArgument(argv, 1);
-  std::string out_path = PathArgument(argv, 2);
+  std::string in_path = argv[1];
+  std::string out_path = argv[2];
   ChooseConsole(in_path, out_path);
   if (OneNamedPipe(in_path, out_path))
     return Fail(kSameFile);

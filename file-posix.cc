@@ -1,6 +1,7 @@
 // The two files and the console over POSIX calls.
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -13,6 +14,49 @@ namespace {
 
 // The most one read or write call is asked to move.
 constexpr std::size_t kMaxCall = std::size_t{1} << 30;
+
+// Whether the open input is a descriptor the process was started with,
+// rather than one it opened itself.
+bool input_inherited = false;
+
+// `digits` as a descriptor number written the way the system writes it
+// in /dev/fd: decimal, with no sign and no leading zero; -1 otherwise.
+int DescriptorNumber(const char* digits) {
+  std::size_t n = std::strlen(digits);
+  if (n == 0 || n > 9 || (digits[0] == '0' && n > 1))
+    return -1;
+  int fd = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (digits[i] < '0' || digits[i] > '9')
+      return -1;
+    fd = fd * 10 + (digits[i] - '0');
+  }
+  return fd;
+}
+
+// The descriptor that `path` names, if it is one of the names of an
+// inherited descriptor (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N); -1 for any other path, which is opened as a file.
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdin")
+    return 0;
+  if (path == "/dev/stdout")
+    return 1;
+  if (path == "/dev/stderr")
+    return 2;
+  for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
+    std::size_t n = std::strlen(dir);
+    if (path.compare(0, n, dir) == 0)
+      return DescriptorNumber(path.c_str() + n);
+  }
+  return -1;
+}
+
+// Whether the named descriptor `fd` is one the process was started with.
+// The run's own input is not: the name of its number stands for nothing.
+bool Inherited(int fd) {
+  return fd != input.fd || input_inherited;
+}
 
 // Whether the inherited descriptor `fd` was opened with `mode`'s access
 // (O_RDONLY or O_WRONLY), read-write counting for both.
@@ -29,7 +73,12 @@ FileIdentity IdentityOf(const struct stat& st) {
   id.known = true;
   id.volume = static_cast<std::uint64_t>(st.st_dev);
   id.index = static_cast<std::uint64_t>(st.st_ino);
-  id.device = S_ISCHR(st.st_mode);
+  if (S_ISCHR(st.st_mode))
+    id.kind = FileKind::kDevice;
+  else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+    id.kind = FileKind::kPipe;
+  else
+    id.kind = FileKind::kDisk;
   id.named_pipe = S_ISFIFO(st.st_mode);
   return id;
 }
@@ -53,13 +102,11 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string PathArgument(char** argv, int i) {
-  return argv[i];
-}
-
 bool OpenInputFile(const std::string& path) {
-  if (path == "/dev/stdin")
-    input.fd = OpenFor(0, O_RDONLY) ? 0 : -1;
+  int named = DescriptorNamed(path);
+  input_inherited = named >= 0;
+  if (input_inherited)
+    input.fd = OpenFor(named, O_RDONLY) ? named : -1;
   else
     input.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (input.fd < 0)
@@ -74,10 +121,11 @@ bool OpenInputFile(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
-  output.inherited = path == "/dev/stdout";
+  int named = DescriptorNamed(path);
+  output.inherited = named >= 0;
   output.failed = false;
   if (output.inherited)
-    output.fd = OpenFor(1, O_WRONLY) ? 1 : -1;
+    output.fd = Inherited(named) && OpenFor(named, O_WRONLY) ? named : -1;
   else
     output.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   return output.fd >= 0;
@@ -93,6 +141,9 @@ bool EmptyOutput() {
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
+  int named = DescriptorNamed(path);
+  if (named >= 0)
+    return Inherited(named) ? IdentityOfDescriptor(named) : FileIdentity();
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
     return FileIdentity();

@@ -1,16 +1,23 @@
 // The two files and the console over the Windows C runtime and Win32
 // calls. File names are Unicode: the paths come from the wide command line
-// as UTF-8 and go back to UTF-16 to be opened, so any name Windows can hold
-// opens and the same-file check sees through it.
-#include <windows.h>  // before shellapi.h, which needs its types
+// as WTF-8 (file_name.h) and go back to UTF-16 to be opened, so every name
+// Windows can hold opens as itself and the same-file check sees through
+// it.
+#include <windows.h>
+
+#include <cwctype>
 
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <sys/stat.h>
 
-#include "run_state.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "file.h"
+#include "file_name.h"
+#include "run_state.h"
 
 namespace {
 
@@ -18,34 +25,66 @@ namespace {
 // is an unsigned int.
 constexpr std::size_t kMaxCall = std::size_t{1} << 30;
 
-std::wstring Wide(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                              static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), n);
-  return wide;
+// `path` as the UTF-16 that Windows takes.
+std::wstring Wide(const std::string& path) {
+  std::u16string units = Utf16FromWtf8(path);
+  return std::wstring(units.begin(), units.end());
 }
 
-std::string Utf8(const wchar_t* wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr,
-                              nullptr);
-  std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
-  return utf8;
+// Whether `a` and `b` are the same letters, A to Z matching a to z.
+bool SameLetters(const std::wstring& a, const wchar_t* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (towlower(a[i]) != towlower(b[i]))
+      return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+// Whether `path` names a named pipe: \\.\pipe\name (or \\?\pipe\name) on
+// this machine, \\server\pipe\name (or \\?\UNC\server\pipe\name) on
+// another, with either slash. Opening such a path connects to the pipe's
+// server, so it is opened only to be used, never to be looked at.
+bool NamesAPipe(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0)
+    return false;
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), n, full.data(), nullptr));
+  if (full.compare(0, 2, L"\\\\") != 0)
+    return false;
+  // The parts after the leading \\: machine, share, name.
+  std::vector<std::wstring> parts;
+  for (std::size_t at = 2; at <= full.size();) {
+    std::size_t end = std::min(full.find(L'\\', at), full.size());
+    parts.push_back(full.substr(at, end - at));
+    at = end + 1;
+  }
+  if (parts.size() > 2 && parts[0] == L"?" && SameLetters(parts[1], L"UNC"))
+    parts.erase(parts.begin(), parts.begin() + 2);
+  return parts.size() >= 3 && SameLetters(parts[1], L"pipe");
 }
 
 // A character device (the console, NUL) is known and safe to name twice;
 // a disk file is known by volume serial number and file index; anything
-// else (a pipe) cannot be told apart and stays unknown.
+// that cannot give them (a pipe, mostly) is known by its kind alone.
 FileIdentity IdentityOfHandle(HANDLE h) {
   FileIdentity id;
   if (h == INVALID_HANDLE_VALUE || h == nullptr)
     return id;
-  if (GetFileType(h) == FILE_TYPE_CHAR) {
-    id.known = true;
-    id.device = true;
-    return id;
+  switch (GetFileType(h)) {
+    case FILE_TYPE_CHAR:
+      id.kind = FileKind::kDevice;
+      id.known = true;
+      return id;
+    case FILE_TYPE_DISK:
+      id.kind = FileKind::kDisk;
+      break;
+    case FILE_TYPE_PIPE:
+      id.kind = FileKind::kPipe;
+      break;
+    default:
+      break;
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info))
@@ -69,14 +108,6 @@ void PrepareProcess() {
   _setmode(2, _O_BINARY);
 }
 
-std::string PathArgument(char** argv, int i) {
-  int n = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  std::string path = wide && i < n ? Utf8(wide[i]) : argv[i];
-  LocalFree(wide);
-  return path;
-}
-
 bool OpenInputFile(const std::string& path) {
   input.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
   if (input.fd < 0)
@@ -90,10 +121,11 @@ bool OpenInputFile(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
+  std::wstring wide = Wide(path);
+  int flags = _O_WRONLY | _O_BINARY | (NamesAPipe(wide) ? 0 : _O_CREAT);
   output.inherited = false;
   output.failed = false;
-  output.fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY,
-                      _S_IREAD | _S_IWRITE);
+  output.fd = _wopen(wide.c_str(), flags, _S_IREAD | _S_IWRITE);
   return output.fd >= 0;
 }
 
@@ -105,7 +137,13 @@ bool EmptyOutput() {
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), 0,
+  std::wstring wide = Wide(path);
+  if (NamesAPipe(wide)) {
+    FileIdentity pipe;
+    pipe.kind = FileKind::kPipe;
+    return pipe;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), 0,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                          nullptr);

@@ -36,19 +36,35 @@ bool WriteAll(int fd, const char* buf, std::size_t size) {
   return true;
 }
 
-// Whether `a` and `b` are known to be one file, of whatever kind.
-bool Identical(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+// Whether `a` and `b` are both read and are of different kinds, which one
+// file never is.
+bool DifferentKinds(const FileIdentity& a, const FileIdentity& b) {
+  return a.kind != FileKind::kUnknown && b.kind != FileKind::kUnknown &&
+         a.kind != b.kind;
 }
 
-// Whether standard output (1) or standard error (2) is the file at one of
-// the paths. A terminal never is: messages belong on it, whatever else it
-// serves.
-bool ConsoleIsAFile(int which, const std::string& in_path,
-                    const std::string& out_path) {
+// Whether `a` and `b` are known to be one file, of whatever kind.
+bool Identical(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && !DifferentKinds(a, b) &&
+         a.volume == b.volume && a.index == b.index;
+}
+
+// Whether standard output (1) or standard error (2) may be the file at
+// one of the paths. A character device such as a terminal never is:
+// messages belong on it, whatever else it serves. A stream that cannot be
+// told from the files may be one of them, unless it is a pipe, which
+// neither file can be without saying so: a pipe named by a path has a
+// readable identity on POSIX, and on Windows each opening of a named pipe
+// is a connection of its own.
+bool ConsoleMayBeAFile(int which, const std::string& in_path,
+                       const std::string& out_path) {
   FileIdentity c = IdentityOfDescriptor(which);
-  return !c.device && (Identical(c, IdentityOfPath(in_path)) ||
-                       Identical(c, IdentityOfPath(out_path)));
+  if (c.kind == FileKind::kDevice)
+    return false;
+  if (!c.known)
+    return c.kind != FileKind::kPipe;
+  return Identical(c, IdentityOfPath(in_path)) ||
+         Identical(c, IdentityOfPath(out_path));
 }
 
 }  // namespace
@@ -59,7 +75,7 @@ bool OpenInput(const std::string& path) {
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  return Identical(a, b) && !a.device;
+  return Identical(a, b) && a.kind != FileKind::kDevice;
 }
 
 bool OneNamedPipe(const std::string& in, const std::string& out) {
@@ -73,15 +89,17 @@ FileIdentity IdentityOfInput() {
 
 bool OutputMayBeInput() {
   FileIdentity in = IdentityOfInput(), out = IdentityOfDescriptor(output.fd);
+  if (DifferentKinds(in, out))
+    return false;
   if (!in.known || !out.known)
     return true;
   return SameFile(in, out);
 }
 
 void ChooseConsole(const std::string& in_path, const std::string& out_path) {
-  if (!ConsoleIsAFile(1, in_path, out_path))
+  if (!ConsoleMayBeAFile(1, in_path, out_path))
     console = 1;
-  else if (!ConsoleIsAFile(2, in_path, out_path))
+  else if (!ConsoleMayBeAFile(2, in_path, out_path))
     console = 2;
   else
     console = -1;
@@ -105,7 +123,9 @@ bool WriteOutput(const char* buf, std::size_t size) {
 }
 
 void CloseInput() {
-  if (input.fd >= 0)
+  // One inherited descriptor may serve as both files (a terminal named
+  // /dev/fd/0 twice); the output's close is the one that counts.
+  if (input.fd >= 0 && input.fd != output.fd)
     CloseDescriptor(input.fd);
   input.fd = -1;
 }

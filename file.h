@@ -12,12 +12,18 @@
 #include <string>
 #include <string_view>
 
+// The kinds of file the checks tell apart, as Windows names them: a file
+// on a disk (a directory and a block device count as one), a character
+// device such as a terminal or the null device, a pipe (a socket counts
+// as one). One file is never of two kinds.
+enum class FileKind { kUnknown, kDisk, kDevice, kPipe };
+
 // What the same-file checks need to know of a file.
 struct FileIdentity {
-  bool known = false;        // false when the identity could not be read
+  FileKind kind = FileKind::kUnknown;  // unknown when nothing could be read
+  bool known = false;        // false when volume and index could not be read
   std::uint64_t volume = 0;  // device (POSIX), volume serial (Windows)
   std::uint64_t index = 0;   // inode (POSIX), file index (Windows)
-  bool device = false;       // a terminal or another character device
   bool named_pipe = false;   // a FIFO in the file system
 };
 
@@ -28,36 +34,44 @@ struct FileIdentity {
 // console gives its bytes unchanged.
 void PrepareProcess();
 
-// Argument `i` as a path the functions below take: the bytes as given on
-// POSIX, UTF-8 of the Unicode argument on Windows.
-std::string PathArgument(char** argv, int i);
+// Paths are the bytes of the command line: as given on POSIX, the WTF-8
+// of the Unicode argument on Windows (file_name.h).
+//
+// On POSIX every name of an inherited descriptor is that descriptor:
+// /dev/stdin, /dev/stdout and /dev/stderr are 0, 1 and 2, and /dev/fd/N
+// and /proc/self/fd/N are N. It is used as it is, never opened anew, so
+// nothing is truncated and `>>` appends; a descriptor the process was not
+// started with is no file.
 
 // Opens `path` as the input and starts the token reader on it afresh.
-// "/dev/stdin" is the inherited standard input, used as it is. False if
-// the path cannot be opened for reading or names a directory.
+// False if the path cannot be opened for reading (an inherited descriptor
+// not open for reading among them) or names a directory.
 bool OpenInput(const std::string& path);
 
 // The platform's half of OpenInput: opens the file alone.
 bool OpenInputFile(const std::string& path);
 
 // Opens `path` as the output for writing, creating it (mode 0666 less the
-// umask) but not yet emptying it. "/dev/stdout" is the inherited standard
-// output, used as it is. False if it cannot be opened.
+// umask) but not yet emptying it; a pipe is opened, never created. False
+// if it cannot be opened (an inherited descriptor not open for writing
+// among them).
 bool OpenOutput(const std::string& path);
 
 // Empties the output opened by OpenOutput where it is a regular file that
-// was named by its path. False if that fails.
+// was named by its path, not an inherited descriptor. False if that fails.
 bool EmptyOutput();
 
 // The identity of the file at `path` (unknown if nothing stands there),
-// of the open descriptor `fd`, and of the open input.
+// of the open descriptor `fd`, and of the open input. A path that names a
+// pipe on Windows is never opened to be looked at, since opening it
+// connects to its server: its kind alone is known.
 FileIdentity IdentityOfPath(const std::string& path);
 FileIdentity IdentityOfDescriptor(int fd);
 FileIdentity IdentityOfInput();
 
-// True if `a` and `b` are one file that must not be named twice: a
-// regular file, a pipe, a socket, anything but a character device such as
-// a terminal or the null device.
+// True if `a` and `b` are known to be one file that must not be named
+// twice: a regular file, a pipe, a socket, anything but a character
+// device such as a terminal or the null device.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // True if `in` and `out` name one named pipe. Opening it for reading
@@ -66,8 +80,9 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 bool OneNamedPipe(const std::string& in, const std::string& out);
 
 // True unless the open input and output are known to be different files,
-// or one character device: an identity that cannot be read counts as the
-// same file, so the check fails closed.
+// or one character device: files of different kinds are different, and
+// otherwise an identity that cannot be read counts as the same file, so
+// the check fails closed.
 bool OutputMayBeInput();
 
 // Reads up to `size` bytes of the input into `buf`. Returns the count, 0 at
@@ -91,11 +106,13 @@ bool WriteOutput(const char* buf, std::size_t size);
 void CloseInput();
 bool CloseOutput();
 
-// Sends console messages to standard output, unless standard output is
-// the file at `in_path` or at `out_path`; then to standard error, unless
-// that is one of them too; then nowhere. A terminal counts as no file.
-// Called before either file is opened, so that no message of the run can
-// land in one.
+// Sends console messages to standard output, unless standard output may
+// be the file at `in_path` or at `out_path`; then to standard error,
+// unless that may be one of them too; then nowhere. A terminal or another
+// character device counts as no file. A stream whose identity cannot be
+// read may be either file, unless it is a pipe: the choice fails closed,
+// as the same-file check does. Called before either file is opened, so
+// that no message of the run can land in one.
 void ChooseConsole(const std::string& in_path, const std::string& out_path);
 
 // Writes `text` to the console in one call. A console that cannot take it

@@ -3,6 +3,6 @@
 
 InputFile input;
 OutputFile output;
-std::string token;
+std::string_view token;
 std::string segment_name;
 std::int64_t depth = 0;

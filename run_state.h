@@ -2,7 +2,7 @@
 //
 // The converter works on five items that live for the whole process: the
 // input and output files, the current token, the name of the segment
-// being written and the nesting count. The token reader fills `token`;
+// being written and the nesting count. The token reader gives `token`;
 // the conversion pass reads it and keeps `segment_name` and `depth`.
 #ifndef VELDOR_RUN_STATE_H_
 #define VELDOR_RUN_STATE_H_
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The longest token held, label names included: 16 MiB, far more than a
 // calculator holds. A longer one ends the run, so that no input (an
@@ -32,7 +33,9 @@ struct OutputFile {
 
 extern InputFile input;
 extern OutputFile output;
-extern std::string token;         // the current token
+// The current token, valid until the next ReadToken: a view of the
+// reader's own bytes.
+extern std::string_view token;
 extern std::string segment_name;  // the name the segment being written is stored under
 extern std::int64_t depth;        // opening minus closing delimiters so far
 

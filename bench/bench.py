@@ -19,7 +19,9 @@ The guard, for each program:
   to a new file with one write per line; runs interleaved, best of 9, as
   a ratio, which must stay within 1.05;
 - writes: write calls (strace -c) equal output lines, on a small input;
-- memory: peak resident set flat from a 2 MB to a 40 MB program.
+- memory: peak resident set flat from a 2 MB to a 40 MB program;
+- the checker: VELDOR-check on each program within half of VELDOR's wall
+  time (interleaved, best of 9), and within 8 MiB of memory.
 Instructions per input byte and per output line (callgrind) stand in the
 table as information.
 """
@@ -33,11 +35,14 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORK = os.path.join(ROOT, "build-bench")
 VELDOR = os.path.join(ROOT, "build", "VELDOR")
+CHECKER = os.path.join(ROOT, "build", "VELDOR-check")
 FLOOR = os.path.join(WORK, "floor")
 CORPUS = os.path.join(ROOT, "..", "shared", "corpus")
 RUNS = 9
 SIZE = 10_000_000
 WALL_LIMIT = 1.05
+CHECK_LIMIT = 0.5
+CHECK_MEMORY_KIB = 8 * 1024
 
 
 def run(cmd, **kw):
@@ -135,6 +140,35 @@ def measure(title, src):
     return rows, ratio <= WALL_LIMIT
 
 
+def measure_checker(title, src):
+    """The rows of the checker on one program: wall against VELDOR's,
+    memory."""
+    out = os.path.join(WORK, "out.txt")
+    veldor_cmd = [VELDOR, src, out, "MAIN"]
+    check_cmd = [CHECKER, src, "MAIN"]
+    walls = {"veldor": [], "check": []}
+    for _ in range(RUNS):
+        walls["veldor"].append(wall_time(veldor_cmd))
+        # Its findings (the report) are thrown away, as wall_time does.
+        start = time.perf_counter()
+        subprocess.run(check_cmd, stdout=subprocess.DEVNULL)
+        walls["check"].append(time.perf_counter() - start)
+    wall_v, wall_c = min(walls["veldor"]), min(walls["check"])
+    ratio = wall_c / wall_v
+    r = subprocess.run(["/usr/bin/time", "-f", "%M"] + check_cmd,
+                       capture_output=True, text=True)
+    kib = int(r.stderr.strip().splitlines()[-1])
+    rows = [
+        "| checker wall time, %s program (best of %d, interleaved) | "
+        "%.1f ms | %.1f ms (VELDOR) | %.3f x VELDOR | <= %.2f x |"
+        % (title, RUNS, wall_c * 1e3, wall_v * 1e3, ratio, CHECK_LIMIT),
+        "| checker peak resident memory, %s program | %d KiB | | %s | "
+        "<= %d KiB |" % (title, kib, "within" if kib <= CHECK_MEMORY_KIB
+                         else "over", CHECK_MEMORY_KIB),
+    ]
+    return rows, ratio <= CHECK_LIMIT and kib <= CHECK_MEMORY_KIB
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     run(["c++", "-O2", "-o", FLOOR, os.path.join(ROOT, "bench", "floor.cc")])
@@ -142,6 +176,12 @@ def main():
     for title, src in (("generated", generated(SIZE)),
                        ("corpus", corpus(SIZE))):
         r, good = measure(title, src)
+        rows += r
+        ok = ok and good
+
+    for title, src in (("generated", generated(SIZE)),
+                       ("corpus", corpus(SIZE))):
+        r, good = measure_checker(title, src)
         rows += r
         ok = ok and good
 

@@ -10,6 +10,8 @@
 #include "run_state.h"
 
 void CountDelimiter() {
+  if (token.empty() || token[0] != '\\')  // most tokens: one test
+    return;
   if (MatchKeyword(token, "\\<<", 3))
     ++depth;
   else if (MatchKeyword(token, "\\>>", 3))
@@ -18,5 +20,5 @@ void CountDelimiter() {
 
 void WarnIfNotTopLevel() {
   if (depth != 1)
-    Say(kWarningBeforeName + token + kWarningAfterName);
+    Say(kWarningBeforeName + std::string(token) + kWarningAfterName);
 }

@@ -21,26 +21,41 @@ void Send(std::string_view bytes) {
     output.failed = true;
 }
 
-// Sends the pieces as one line, ended with CR LF. Put together in place,
-// so that a long name is held once in the line and nowhere else.
-void SendLine(std::string_view first, std::string_view second = {},
-              std::string_view third = {}) {
-  std::size_t size = first.size() + second.size() + third.size() + 2;
+// Makes `line` hold at least `size` bytes. The old line goes before a
+// longer one is taken, so that memory holds one line at a time.
+char* LineOf(std::size_t size) {
   if (line.size() < size) {
-    // The old line goes before a longer one is taken, so that memory
-    // holds one line at a time.
     line.clear();
     line.shrink_to_fit();
     line.resize(size);
   }
-  char* at = line.data();
+  return line.data();
+}
+
+// Sends the pieces as one line, ended with CR LF. Put together in place,
+// so that a long name is held once in the line and nowhere else.
+void SendLine(std::string_view first, std::string_view second,
+              std::string_view third = {}) {
+  std::size_t size = first.size() + second.size() + third.size() + 2;
+  char* at = LineOf(size);
   for (std::string_view piece : {first, second, third}) {
-    if (!piece.empty())  // most lines are one piece: no call for the others
+    if (!piece.empty())
       std::memcpy(at, piece.data(), piece.size());
     at += piece.size();
   }
   at[0] = '\r';
   at[1] = '\n';
+  Send({line.data(), size});
+}
+
+// Sends `only` as one line, ended with CR LF: the line of most tokens,
+// kept apart from the pieces above because it is a tenth cheaper.
+void SendLine(std::string_view only) {
+  std::size_t size = only.size() + 2;
+  char* at = LineOf(size);
+  std::memcpy(at, only.data(), only.size());
+  at[only.size()] = '\r';
+  at[only.size() + 1] = '\n';
   Send({line.data(), size});
 }
 

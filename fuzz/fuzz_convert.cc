@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/fuzz_files.h"
 #include "run_state.h"
 #include "tests/files.h"
 #include "tests/round_trip.h"
@@ -22,33 +23,9 @@ int VeldorMain(int argc, char** argv);
 
 namespace {
 
-// Stops the fuzzer with a finding.
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
-    std::abort();
-  }
-}
-
-// The directory of this process's own files, under TMPDIR (or /tmp),
-// removed again when the process ends. Never destroyed, so that it is
-// still there when the removal runs at exit.
-const std::string& Dir() {
-  static const std::string* dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    auto* tmpl = new std::string(std::string(base && *base ? base : "/tmp") +
-                                 "/veldor-fuzz-XXXXXX");
-    if (!mkdtemp(tmpl->data()))
-      std::abort();
-    return tmpl;
-  }();
-  return *dir;
-}
-
+// Removes the files of the run and their folder, at exit.
 void RemoveDir() {
-  for (const char* file : {"/in", "/out", "/console"})
-    unlink((Dir() + file).c_str());
-  rmdir(Dir().c_str());
+  RemoveFuzzDir({"/in", "/out", "/console"});
 }
 
 }  // namespace
@@ -62,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                       size ? size - 1 : 0);
   static const bool cleanup = std::atexit(RemoveDir) == 0;
   (void)cleanup;
-  std::string in_path = Dir() + "/in", out_path = Dir() + "/out";
+  std::string in_path = FuzzDir() + "/in", out_path = FuzzDir() + "/out";
   WriteFile(in_path, program);
 
   // The console, standard output, goes to a file of its own for the run.
-  std::string console_path = Dir() + "/console";
+  std::string console_path = FuzzDir() + "/console";
   int saved = dup(1);
   int console = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(console, 1);

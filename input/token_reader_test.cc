@@ -26,7 +26,7 @@ std::vector<std::string> Tokens(const std::string& bytes) {
   EXPECT_TRUE(OpenInput(path.c_str()));
   std::vector<std::string> tokens;
   while (ReadToken())
-    tokens.push_back(token);
+    tokens.emplace_back(token);
   EXPECT_EQ(token, "");
   EXPECT_FALSE(ReadToken());
   EXPECT_FALSE(ReadToken());

@@ -94,13 +94,17 @@ TEST_F(CommandTest, ExistingOutputIsEmptiedAndRewritten) {
 }
 
 TEST_F(SystemCommandTest, CreatedOutputIsAnOrdinaryFileUnderTheUmask) {
-  mode_t old = umask(027);
-  Expect({"in.txt", "out.txt", "MAIN"}, "", 0);
-  umask(old);
-  struct stat st;
-  ASSERT_EQ(stat(Path("out.txt").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Under umask 0 the mode asked for shows whole: 0666, not 0644.
+  for (mode_t mask : {027, 0}) {
+    std::remove(Path("out.txt").c_str());
+    mode_t old = umask(mask);
+    Expect({"in.txt", "out.txt", "MAIN"}, "", 0);
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat(Path("out.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << mask;
+  }
 }
 
 TEST_F(CommandTest, InputAndOutputThatAreOneFileAreRefused) {
@@ -130,8 +134,45 @@ TEST_F(CommandTest, FileNamesMayHoldAnyLetter) {
   EXPECT_EQ(ReadFile(Path("\u0436\u20ac.txt")), kProgram);
 }
 
+// The main function name is the same bytes on every platform: on
+// Windows the UTF-8 of the Unicode argument, as a UTF-8 shell gives it on
+// POSIX, not its bytes in a code page.
+TEST_F(CommandTest, MainFunctionNameIsItsUtf8) {
+  Expect({"in.txt", "out.txt", "\u0416"}, "", 0);
+  const std::string store = "\x27\xD0\x96\x27\x20\x53\x54\x4F";  // 'Zhe' STO
+  EXPECT_EQ(ReadFile(Path("out.txt")),
+            Complete({"\\<<", "\\<<", "1", "L", "\\>>", store, "\\<<", "2",
+                      "\\>>", "'L'", " STO ", "\\>>"}));
+}
+
+// Standard output on the input or the output, by its path (`>> in.txt`,
+// `>> out.txt`), takes no message, also where the system gives its
+// identity to no one (wine): the warning goes to standard error.
+TEST_F(CommandTest, StandardOutputOnEitherFileTakesNoMessage) {
+  const char nested[] = "\\<< \\<< GLABEL X A \\>> \\>>";
+  const std::string converted =
+      Complete({"\\<<", "\\<<", "\\<<", "X", "\\>>", "'MAIN' STO",
+                "\\<<", "A", "\\>>", "\\>>", "'X'", " STO ", "\\>>"});
+  for (const char* console : {"in.txt", "out.txt"}) {
+    WriteFile(Path("in.txt"), nested);
+    std::remove(Path("out.txt").c_str());
+    RunOptions o;
+    o.stdout_fd = open(Path(console).c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                       0600);
+    RunResult r = RunVeldor({"in.txt", "out.txt", "MAIN"}, dir, o);
+    close(o.stdout_fd);
+    EXPECT_EQ(r.status, 0) << console;
+    EXPECT_EQ(r.err, Warning("X")) << console;
+    EXPECT_EQ(ReadFile(Path("in.txt")), nested) << console;
+    EXPECT_EQ(ReadFile(Path("out.txt")), converted) << console;
+  }
+}
+
 TEST_F(SystemCommandTest, FailedWriteEndsTheRunWithStatus6) {
   Expect({"in.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
+  // An empty input: the header and the trailer alone, and they fail.
+  WriteFile(Path("empty.txt"), "");
+  Expect({"empty.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
 }
 
 TEST_F(SystemCommandTest, RunsInAPipeThroughStdinAndStdout) {

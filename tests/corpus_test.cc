@@ -17,13 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Corpus, EveryRealProgramRoundTrips) {
-  fs::path corpus = fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus)) {
-    if (RunByCi())
-      FAIL() << "no program corpus at " << corpus;
-    GTEST_SKIP() << "no program corpus at " << corpus;
+// The real programs, in ../shared/corpus beside the source. Where they
+// are missing the tests are skipped, except in CI.
+class Corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(corpus)) {
+      if (RunByCi())
+        FAIL() << "no program corpus at " << corpus;
+      GTEST_SKIP() << "no program corpus at " << corpus;
+    }
   }
+  const fs::path corpus =
+      fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
+};
+
+TEST_F(Corpus, EveryRealProgramRoundTrips) {
   const std::multimap<std::string, std::string> whole_strings = {
       {"NVAN.txt", "\"Bonne Ann\\233e\""},
       {"SYRSC.txt", "\"flight time\""},
@@ -52,6 +61,40 @@ TEST(Corpus, EveryRealProgramRoundTrips) {
       EXPECT_NE(std::find(d.tokens.begin(), d.tokens.end(), it->second),
                 d.tokens.end())
           << file << " lost the string " << it->second;
+  }
+  EXPECT_EQ(programs, 60);
+  fs::remove_all(dir);
+}
+
+// The checker on the same programs. Two of them never close their outer
+// program (the calculator loads them only because its input ends there);
+// the other 58 hold nothing to report.
+TEST_F(Corpus, CheckerFindsTheTwoProgramsLeftOpen) {
+  const std::string unclosed =
+      ": warning: 1 program opened with \\<< is never closed, the first of "
+      "them here: the output will not load as one program; add the missing "
+      "\\>> [unclosed]\n";
+  const std::map<std::string, std::string> reports = {
+      {"vlst.txt", ":3:1" + unclosed},
+      {"challenge_jmdavid.txt", ":2:1" + unclosed},
+  };
+  std::string dir = MakeTempDir();
+  int programs = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".txt")
+      continue;
+    ++programs;
+    const std::string file = entry.path().filename().string();
+    RunOptions checker;
+    checker.checker = true;
+    RunResult r = RunVeldor({entry.path().string(), "PRG"}, dir, checker);
+    auto report = reports.find(file);
+    std::string want = report == reports.end()
+                           ? ""
+                           : entry.path().string() + report->second;
+    EXPECT_EQ(r.out, want) << file;
+    EXPECT_EQ(r.err, "") << file;
+    EXPECT_EQ(r.status, want.empty() ? 0 : 1) << file;
   }
   EXPECT_EQ(programs, 60);
   fs::remove_all(dir);

@@ -18,19 +18,21 @@ skip() {
 
 case $what in
 install)
-  # Exactly the command and its manual page, under DESTDIR and the prefix.
+  # Exactly the two commands and their manual pages, under DESTDIR and the prefix.
   DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
   got=$(cd "$tmp/root" && find . -type f | sort | tr '\n' ' ')
-  [ "$got" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
+  [ "$got" = "./usr/bin/VELDOR ./usr/bin/VELDOR-check ./usr/share/man/man1/VELDOR-check.1 ./usr/share/man/man1/VELDOR.1 " ] ||
     fail "installed files: $got"
-  [ -x "$tmp/root/usr/bin/VELDOR" ] || fail "VELDOR is not executable"
+  for command in VELDOR VELDOR-check; do
+    [ -x "$tmp/root/usr/bin/$command" ] || fail "$command is not executable"
+  done
   ;;
 deb)
   command -v dpkg-deb >/dev/null || skip "no dpkg-deb"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >/dev/null
   deb=$(ls "$tmp"/pkg/*.deb)
   files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort | tr '\n' ' ')
-  [ "$files" = "./usr/bin/VELDOR ./usr/share/man/man1/VELDOR.1 " ] ||
+  [ "$files" = "./usr/bin/VELDOR ./usr/bin/VELDOR-check ./usr/share/man/man1/VELDOR-check.1 ./usr/share/man/man1/VELDOR.1 " ] ||
     fail "package holds: $files"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
@@ -40,9 +42,11 @@ manual)
   # The page formats without a warning and names the version the README
   # and the build state.
   command -v groff >/dev/null || skip "no groff"
-  out=$(groff -man -ww -z "$build/VELDOR.1" 2>&1)
-  [ -z "$out" ] || fail "groff: $out"
-  grep -q "\"VELDOR $version\"" "$build/VELDOR.1" || fail "page version"
+  for page in VELDOR VELDOR-check; do
+    out=$(groff -man -ww -z "$build/$page.1" 2>&1)
+    [ -z "$out" ] || fail "groff on $page.1: $out"
+    grep -q "\"VELDOR $version\"" "$build/$page.1" || fail "$page.1 version"
+  done
   grep -q "VELDOR $version" "$source/README.md" || fail "README version"
   ;;
 *)

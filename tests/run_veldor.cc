@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,17 +17,29 @@ namespace {
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
 // The command line prefix: VELDOR_TEST_WRAPPER (a program such as wine)
-// when set, then VELDOR_TEST_COMMAND, a path taken whole, when set, so
-// that the same cases can run against another build of the command; else
-// the command built beside the tests.
-std::vector<std::string> Command() {
+// when set, then VELDOR_TEST_COMMAND (or VELDOR_TEST_CHECK_COMMAND for
+// the checker), a path taken whole, when set, so that the same cases can
+// run against another build of the command; else the command built beside
+// the tests.
+std::vector<std::string> Command(bool checker) {
   std::vector<std::string> words;
   const char* wrapper = std::getenv("VELDOR_TEST_WRAPPER");
-  const char* command = std::getenv("VELDOR_TEST_COMMAND");
+  const char* command = std::getenv(checker ? "VELDOR_TEST_CHECK_COMMAND"
+                                            : "VELDOR_TEST_COMMAND");
   if (wrapper && *wrapper)
     words.push_back(wrapper);
-  words.push_back(command && *command ? command : VELDOR_BINARY);
+  if (command && *command)
+    words.push_back(command);
+  else
+    words.push_back(checker ? VELDOR_CHECK_BINARY : VELDOR_BINARY);
   return words;
+}
+
+// Moves all that stands in the pipe `fd` (non-blocking) onto `all`.
+void Drain(int fd, std::string& all) {
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    all.append(buf, static_cast<std::size_t>(n));
 }
 
 // Makes `fd` the descriptor `target` of the child, or opens `path` there.
@@ -47,11 +60,10 @@ void Limit(int resource, long bytes) {
 
 }  // namespace
 
-RunResult RunVeldor(const std::vector<std::string>& args,
-                    const std::string& dir, const RunOptions& options) {
-  std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
-  std::vector<std::string> words = Command();
-  words.insert(words.end(), args.begin(), args.end());
+// Runs the program `words[0]` with the rest of `words` as its
+// arguments, as RunVeldor says.
+RunResult RunWords(std::vector<std::string> words, const std::string& dir,
+                   const RunOptions& options) {
   std::vector<char*> argv;
   for (auto& w : words)
     argv.push_back(w.data());
@@ -75,6 +87,13 @@ RunResult RunVeldor(const std::vector<std::string>& args,
     envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // Standard output and error are pipes, read as the run goes: a pipe
+  // is what a console that may take messages is on every platform, where
+  // a file may have no identity to read.
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    std::abort();
+
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0)
@@ -82,12 +101,16 @@ RunResult RunVeldor(const std::vector<std::string>& args,
     Place(options.stdin_fd,
           options.stdin_path.empty() ? "/dev/null" : options.stdin_path,
           O_RDONLY, 0);
-    Place(options.stdout_fd, out_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
-    Place(-1, err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    Place(options.stdout_fd >= 0 ? options.stdout_fd : out_pipe[1], "",
+          0, 1);
+    Place(options.stderr_fd >= 0 ? options.stderr_fd : err_pipe[1], "", 0,
+          2);
     if (options.close_stdin)
       close(0);
     if (options.close_stdout)
       close(1);
+    if (options.close_stderr)
+      close(2);
     // Nothing but the three standard descriptors is handed on.
     for (int fd = 3; fd < 1024; ++fd)
       close(fd);
@@ -98,6 +121,10 @@ RunResult RunVeldor(const std::vector<std::string>& args,
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
   RunResult r;
   int ws = 0;
   struct rusage usage = {};
@@ -112,18 +139,43 @@ RunResult RunVeldor(const std::vector<std::string>& args,
       r.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    struct pollfd ready[2] = {{out_pipe[0], POLLIN, 0},
+                              {err_pipe[0], POLLIN, 0}};
+    poll(ready, 2, 2);
+    Drain(out_pipe[0], r.out);
+    Drain(err_pipe[0], r.err);
   }
   if (WIFEXITED(ws) && !r.timed_out)
     r.status = WEXITSTATUS(ws);
   if (WIFSIGNALED(ws))
     r.signal = WTERMSIG(ws);
   r.peak_kib = usage.ru_maxrss;
-  r.out = ReadFile(out_path);
-  r.err = ReadFile(err_path);
-  unlink(out_path.c_str());
-  unlink(err_path.c_str());
+  // Whatever the run wrote is in the pipes now. Their ends are not read
+  // to the end of file: a process the run left behind (a wine server) may
+  // hold them open.
+  Drain(out_pipe[0], r.out);
+  Drain(err_pipe[0], r.err);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
   return r;
+}
+
+RunResult RunVeldor(const std::vector<std::string>& args,
+                    const std::string& dir, const RunOptions& options) {
+  std::vector<std::string> words = Command(options.checker);
+  words.insert(words.end(), args.begin(), args.end());
+  return RunWords(words, dir, options);
+}
+
+RunResult RunWindowsHelper(const std::vector<std::string>& args,
+                           const std::string& dir,
+                           const RunOptions& options) {
+  std::vector<std::string> words = Command(false);
+  std::string command = words.back();
+  words.back() = command.substr(0, command.rfind('/') + 1) +
+                 "veldor_test_helper.exe";
+  words.insert(words.end(), args.begin(), args.end());
+  return RunWords(words, dir, options);
 }
 
 bool RunByCi() {

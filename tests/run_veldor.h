@@ -13,8 +13,8 @@ struct RunResult {
   int signal = 0;       // the signal that ended it, if one did
   bool timed_out = false;  // killed after the time limit of a run
   long peak_kib = 0;    // its peak resident memory
-  std::string out;      // all it wrote to standard output
-  std::string err;      // all it wrote to standard error
+  std::string out;      // all it wrote to standard output (a pipe)
+  std::string err;      // all it wrote to standard error (a pipe)
 };
 
 // How the command is started, beyond its arguments and directory.
@@ -22,17 +22,26 @@ struct RunOptions {
   std::string stdin_path;  // standard input from this file; /dev/null if empty
   int stdin_fd = -1;       // or this descriptor
   int stdout_fd = -1;      // standard output to this descriptor, not captured
+  int stderr_fd = -1;      // standard error to this descriptor, not captured
   bool close_stdin = false;   // started with standard input closed
   bool close_stdout = false;  // started with standard output closed
+  bool close_stderr = false;  // started with standard error closed
   std::string faults;  // operating-system faults to inject (faults.cc)
   long address_space_limit = 0;  // bytes, 0 for none
   long file_size_limit = 0;      // bytes, 0 for none
+  bool checker = false;  // runs VELDOR-check instead of VELDOR
 };
 
 // Runs the command with `args` in the directory `dir`. A run that has not
 // ended after a minute is killed and reported as timed out.
 RunResult RunVeldor(const std::vector<std::string>& args,
                     const std::string& dir, const RunOptions& options = {});
+
+// Runs veldor_test_helper.exe (tests/test_helper-win32.cc), which stands
+// beside the VELDOR.exe of VELDOR_TEST_COMMAND, under the same wrapper.
+RunResult RunWindowsHelper(const std::vector<std::string>& args,
+                           const std::string& dir,
+                           const RunOptions& options = {});
 
 // Whether the tests run in CI (CI=true), where nothing the run is meant
 // to cover may be skipped.

@@ -30,6 +30,7 @@ constexpr bool kSanitized = false;
 #endif
 
 const char kNested[] = "\\<< \\<< GLABEL X A \\>> \\>>";
+const char kOld[] = "an older file, longer than nothing\n";
 const std::string kWarning = Warning("X");
 const std::string kNestedOut =
     Complete({"\\<<", "\\<<", "\\<<", "X", "\\>>", "'MAIN' STO", "\\<<", "A",
@@ -246,6 +247,91 @@ TEST_F(SystemTest, NothingBehindACtrlZIsTakenFromASeekableInput) {
   }
 }
 
+// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N
+// are all the inherited descriptor N, used as it is: `>>` appends,
+// nothing is truncated, the access it was opened with is checked, and so
+// is the same file.
+TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
+  WriteFile(Path("in.txt"), kNested);
+  for (const char* output : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    WriteFile(Path("log"), "older lines\n");
+    RunOptions o;
+    o.stdout_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    RunResult r = RunVeldor({"in.txt", output, "MAIN"}, dir, o);
+    close(o.stdout_fd);
+    EXPECT_EQ(r.status, 0) << output;
+    EXPECT_EQ(r.err, kWarning) << output;
+    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut) << output;
+  }
+  for (const char* output : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
+    WriteFile(Path("log"), "older lines\n");
+    RunOptions o;
+    o.stderr_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    RunResult r = RunVeldor({"in.txt", output, "MAIN"}, dir, o);
+    close(o.stderr_fd);
+    EXPECT_EQ(r.status, 0) << output;
+    EXPECT_EQ(r.out, kWarning) << output;
+    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut) << output;
+  }
+  // Another descriptor, handed on as 3>>log.
+  {
+    WriteFile(Path("log"), "older lines\n");
+    int log = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(log, 0);
+    RunOptions o;
+    o.stdout_fd = log;
+    RunResult r = RunVeldor({"in.txt", "/dev/stdout", "MAIN"}, dir, o);
+    close(log);
+    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut);
+  }
+  for (const char* input : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+    std::remove(Path("out.txt").c_str());
+    RunOptions o;
+    o.stdin_path = Path("in.txt");
+    RunResult r = RunVeldor({input, "out.txt", "MAIN"}, dir, o);
+    EXPECT_EQ(r.status, 0) << input;
+    EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut) << input;
+  }
+  // Standard input is open for reading only, standard output (a pipe
+  // here) for writing only; a number the run was not started with is no
+  // file.
+  WriteFile(Path("other.txt"), kOld);
+  RunOptions from_other;
+  from_other.stdin_path = Path("other.txt");
+  RunResult r = RunVeldor({"in.txt", "/dev/fd/0", "MAIN"}, dir, from_other);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, kOpenFailed);
+  EXPECT_EQ(ReadFile(Path("other.txt")), kOld);
+  // Standard output named as the input: the message goes to standard
+  // error.
+  r = RunVeldor({"/proc/self/fd/1", "out.txt", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kInvalidInput);
+  for (const char* unknown : {"/dev/fd/3", "/dev/fd/9", "/proc/self/fd/3"}) {
+    r = RunVeldor({"in.txt", unknown, "MAIN"}, dir);
+    EXPECT_EQ(r.status, 3) << unknown;
+    EXPECT_EQ(r.out, kOpenFailed) << unknown;
+  }
+  EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+  // A device open for both, named twice as one descriptor: allowed, as
+  // for /dev/null named twice, and closed once.
+  RunOptions both_ways;
+  both_ways.stdin_fd = open("/dev/null", O_RDWR);
+  r = RunVeldor({"/dev/fd/0", "/dev/stdin", "MAIN"}, dir, both_ways);
+  close(both_ways.stdin_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  // The input as standard output, named by its descriptor: refused, the
+  // input untouched.
+  RunOptions onto_input;
+  onto_input.stdout_fd = open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
+  r = RunVeldor({"in.txt", "/dev/fd/1", "MAIN"}, dir, onto_input);
+  close(onto_input.stdout_fd);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err, kSameFile);
+  EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+}
+
 TEST_F(SystemTest, SocketsServeAsStandardStreams) {
   int in[2], out[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
@@ -336,6 +422,24 @@ TEST_F(SystemTest, ClosedStandardDescriptorsAreNotTakenByTheFiles) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
   EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+
+  // Standard error closed, standard output on the output file, the input
+  // as /dev/stdin: the output holds the program alone, the warning going
+  // nowhere that a file could be.
+  RunOptions closed_error;
+  closed_error.close_stderr = true;
+  closed_error.stdin_path = Path("in.txt");
+  closed_error.stdout_fd = open(Path("out.txt").c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  r = RunVeldor({"/dev/stdin", "out.txt", "MAIN"}, dir, closed_error);
+  close(closed_error.stdout_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
+  // Standard error is /dev/null then, by every name of it.
+  closed_error.stdout_fd = -1;
+  r = RunVeldor({"/dev/stdin", "/dev/stderr", "MAIN"}, dir, closed_error);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kWarning);
 }
 
 TEST_F(SystemTest, NoSignalEndsTheRun) {
@@ -365,6 +469,15 @@ TEST_F(SystemTest, NoSignalEndsTheRun) {
   EXPECT_EQ(r.status, 6);
   EXPECT_EQ(r.out, kWriteFailed);
   EXPECT_EQ(ReadFile(Path("out.txt")).size(), 4096u);
+
+  // One byte short of the whole output: the file ends in the trailer less
+  // its last byte, a partial line.
+  limited.file_size_limit = static_cast<long>(kNestedOut.size()) - 1;
+  r = Convert(kNested, limited);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.out, kWarning + kWriteFailed);
+  EXPECT_EQ(ReadFile(Path("out.txt")),
+            kNestedOut.substr(0, kNestedOut.size() - 1));
 }
 
 TEST_F(SystemTest, MemoryIsBoundedByTheLongestToken) {

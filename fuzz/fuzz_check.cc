@@ -1,0 +1,103 @@
+// Fuzz target: checks each input in full, as VELDOR-check does, and
+// checks its report.
+//
+// The first byte picks the main function name; the rest is the input
+// file. For every input: the status is 0 with an empty report or 1 with
+// findings; every line has the form FILE:LINE:COLUMN: warning: TEXT [KIND]
+// with one of the known kinds; every position stands on a byte of the
+// input; the lines are sorted by position.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "check/check_run.h"
+#include "fuzz/fuzz_files.h"
+#include "run_state.h"
+#include "tests/files.h"
+
+namespace {
+
+// Removes the files of the run and their folder, at exit.
+void RemoveDir() {
+  RemoveFuzzDir({"/in", "/report"});
+}
+
+// The offset of the byte at `line`:`column` of `program`, or -1 if no
+// byte stands there.
+long OffsetOf(const std::string& program, unsigned long line,
+              unsigned long column) {
+  std::size_t start = 0;
+  for (unsigned long l = 1; l < line; ++l) {
+    start = program.find('\n', start);
+    if (start == std::string::npos)
+      return -1;
+    ++start;
+  }
+  std::size_t at = start + column - 1;
+  std::size_t line_end = program.find('\n', start);
+  if (column == 0 || at >= program.size() ||
+      (line_end != std::string::npos && at > line_end))
+    return -1;
+  return static_cast<long>(at);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  static const std::string kNames[] = {"MAIN", "", "A", "'q'", "LOOP"};
+  static const std::set<std::string> kKinds = {
+      "undefined-label", "duplicate-label", "label-is-main",
+      "not-top-level",   "extra-close",     "unclosed",
+      "unclosed-string", "premature-end",   "after-ctrl-z",
+      "byte-order-mark"};
+  std::string main_name = kNames[size ? data[0] % 5 : 0];
+  std::string program(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
+                      size ? size - 1 : 0);
+  static const bool cleanup = std::atexit(RemoveDir) == 0;
+  (void)cleanup;
+  std::string in_path = FuzzDir() + "/in";
+  WriteFile(in_path, program);
+
+  // The report, standard output, goes to a file of its own for the run.
+  std::string report_path = FuzzDir() + "/report";
+  int saved = dup(1);
+  int report = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(report, 1);
+  close(report);
+  std::string args[] = {"VELDOR-check", in_path, main_name};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
+  int status = RunCheck(3, argv);
+  dup2(saved, 1);
+  close(saved);
+  std::string said = ReadFile(report_path);
+  Check(input.fd < 0, "the input left open");
+  Check(status == (said.empty() ? 0 : 1), "status " + std::to_string(status));
+
+  long last = -1;
+  for (std::size_t at = 0; at < said.size();) {
+    std::size_t end = said.find('\n', at);
+    Check(end != std::string::npos, "a report line without its end");
+    std::string line = said.substr(at, end - at);
+    at = end + 1;
+    Check(line.rfind(in_path + ":", 0) == 0, "no file name: " + line);
+    unsigned long l = 0, c = 0;
+    int used = 0;
+    Check(std::sscanf(line.c_str() + in_path.size(), ":%lu:%lu: warning: %n",
+                      &l, &c, &used) == 2 && used > 0,
+          "no position: " + line);
+    long offset = OffsetOf(program, l, c);
+    Check(offset >= 0, "a position outside the input: " + line);
+    Check(offset >= last, "the report is not sorted: " + line);
+    last = offset;
+    std::size_t open = line.rfind(" [");
+    Check(open != std::string::npos && line.back() == ']' &&
+              kKinds.count(line.substr(open + 2, line.size() - open - 3)),
+          "no known kind: " + line);
+  }
+  return 0;
+}

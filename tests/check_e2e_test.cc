@@ -1,0 +1,275 @@
+// VELDOR-check end to end: real files in, the report, the console and
+// the status compared whole.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/run_veldor.h"
+
+namespace {
+
+// One check of in.txt and the report it must print, line by line.
+struct CheckCase {
+  const char* title;
+  std::string input;
+  std::vector<std::string> report;  // each without "in.txt:" and the LF
+  std::string main_name = "MAIN";
+};
+
+// What each kind of finding says, as the report spells it out.
+std::string Undefined(const std::string& name) {
+  return "warning: no label " + name + " in this file: on the calculator "
+         "the jump evaluates the name " + name + " and goes on, which only "
+         "works if another program stores it; define GLABEL " + name +
+         " or correct the name [undefined-label]";
+}
+std::string Duplicate(const std::string& name, int first_line) {
+  return "warning: label " + name + " is defined again (first at line " +
+         std::to_string(first_line) + "): on the calculator this segment "
+         "replaces the first one; give one of them another name "
+         "[duplicate-label]";
+}
+std::string LabelIsMain(const std::string& name) {
+  return "warning: label " + name + " has the main function name: its "
+         "segment replaces the first segment, stored under the same name; "
+         "rename the label [label-is-main]";
+}
+std::string NotTopLevel(const std::string& name, int depth) {
+  return "warning: label " + name + " is not at the program's top level "
+         "(nesting count " + std::to_string(depth) + ", not 1): its segment "
+         "break cuts through the program around it, and VELDOR warns; "
+         "define labels right inside the outer \\<< [not-top-level]";
+}
+const std::string kExtraClose =
+    "warning: \\>> closes a program that was never opened: the output is "
+    "no longer one program; remove it or add the missing \\<< "
+    "[extra-close]";
+std::string Unclosed(int count) {
+  return "warning: " + std::to_string(count) +
+         (count == 1 ? " program opened with \\<< is"
+                     : " programs opened with \\<< are") +
+         " never closed, the first of them here: the output will not load "
+         "as one program; add the missing \\>> [unclosed]";
+}
+const std::string kUnclosedString =
+    "warning: this string is never closed: everything behind its \" became "
+    "one token, to the end of the input; add the closing \" "
+    "[unclosed-string]";
+std::string PrematureEnd(const std::string& keyword) {
+  return "warning: " + keyword + " has no name behind it: VELDOR stops "
+         "here with status 4 and the output is left without its end; add "
+         "the label name [premature-end]";
+}
+const std::string kAfterCtrlZ =
+    "warning: a Ctrl-Z ends the input here, and the bytes behind it are "
+    "never read; remove it if the program goes on [after-ctrl-z]";
+const std::string kByteOrderMark =
+    "warning: the file begins with a byte-order mark (EF BB BF): it stays "
+    "in the first token, so that a \\<< or an @ there is not read as one; "
+    "save the file without it [byte-order-mark]";
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir(); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Path(const std::string& file) { return dir + "/" + file; }
+
+  RunResult Check(const std::vector<std::string>& args,
+                  RunOptions options = {}) {
+    options.checker = true;
+    return RunVeldor(args, dir, options);
+  }
+
+  // Checks `c` and compares the whole report, console and status; the
+  // directory must hold nothing new afterwards.
+  void Expect(const CheckCase& c) {
+    WriteFile(Path("in.txt"), c.input);
+    RunResult r = Check({"in.txt", c.main_name});
+    std::string report;
+    for (const std::string& line : c.report)
+      report += "in.txt:" + line + "\n";
+    EXPECT_EQ(r.out, report) << c.title;
+    EXPECT_EQ(r.err, "") << c.title;
+    EXPECT_EQ(r.status, c.report.empty() ? 0 : 1) << c.title;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.title << ": the checker wrote a file";
+  }
+
+  std::string dir;
+};
+
+TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
+  const std::vector<CheckCase> cases = {
+      {"a sound program", "\\<< 1 GLABEL A GOTOGL A GOTOGL MAIN \\>>\r\n", {}},
+      {"a jump to a label nowhere defined",
+       "\\<< GOTOGL LOPP\r\nGLABEL LOOP \\>>",
+       {"1:12: " + Undefined("LOPP")}},
+      {"a jump back and a jump ahead are both defined",
+       "\\<< GLABEL A GOTOGL A GOTOGL B GLABEL B \\>>", {}},
+      {"a label defined twice, and one named like the main function",
+       "\\<< GLABEL A\nGLABEL A GLABEL MAIN \\>>",
+       {"2:8: " + Duplicate("A", 1), "2:17: " + LabelIsMain("MAIN")}},
+      {"a label inside a nested program",
+       "\\<< \\<< GLABEL IN \\>> \\>>", {"1:16: " + NotTopLevel("IN", 2)}},
+      {"a label outside every program",
+       "GLABEL OUT \\<< \\>>", {"1:8: " + NotTopLevel("OUT", 0)}},
+      {"a close with nothing open", "\\>> \\<< 1 \\>> \\>>X",
+       {"1:1: " + kExtraClose, "1:15: " + kExtraClose}},
+      {"programs left open: one finding at the earliest",
+       "\\<<\n\\<< \\<< \\>>", {"1:1: " + Unclosed(2)}},
+      {"a string left open runs to the end of the input",
+       "\\<< \"abc\ndef \\>>",
+       {"1:1: " + Unclosed(1), "1:5: " + kUnclosedString}},
+      {"a keyword with no name behind it",
+       "\\<< GLABEL A\nGOTOGL @ no name\n",
+       {"1:1: " + Unclosed(1), "2:1: " + PrematureEnd("GOTOGL")}},
+      {"what the whole input tells is judged on what was read",
+       "\\<< GOTOGL X GLABEL\x1A GOTOGL Y",
+       {"1:1: " + Unclosed(1), "1:12: " + Undefined("X"),
+        "1:14: " + PrematureEnd("GLABEL"), "1:20: " + kAfterCtrlZ}},
+      {"bytes behind a Ctrl-Z", "\\<< 1 \\>>\x1AGOTOGL X\r\n",
+       {"1:10: " + kAfterCtrlZ}},
+      {"a Ctrl-Z at the very end", "\\<< 1 \\>>\r\n\x1A", {}},
+      {"a byte-order mark keeps the first \\<< from counting",
+       "\xEF\xBB\xBF\\<< 1 \\>>",
+       {"1:1: " + kByteOrderMark, "1:10: " + kExtraClose}},
+      {"nothing in a comment or a string is a finding",
+       "\\<< @ GOTOGL X \\>> \"\n \"GLABEL MAIN \\>>\" \\>>", {}},
+      {"names are compared byte for byte", "\\<< GLABEL loop GOTOGL LOOP \\>>",
+       {"1:24: " + Undefined("LOOP")}},
+      {"the main function name is the one given",
+       "\\<< GOTOGL START GLABEL MAIN \\>>", {}, "START"},
+  };
+  for (const CheckCase& c : cases)
+    Expect(c);
+}
+
+TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
+  const std::string block(65536, ' ');
+  const std::vector<CheckCase> cases = {
+      {"a carriage return before the token counts in the column",
+       "\\<<\r\n\r\r GOTOGL X\r\n\\>>", {"2:11: " + Undefined("X")}},
+      {"a string across lines counts its line feeds",
+       "\\<< \"a\nb\nc\" GOTOGL X \\>>", {"3:11: " + Undefined("X")}},
+      {"a comment's line counts",
+       "\\<< @ GOTOGL Y\n  GOTOGL X \\>>", {"2:10: " + Undefined("X")}},
+      {"a token across a 64 KiB block",
+       "\\<< GOTOGL" + block.substr(11) + "XYZ \\>>",
+       {"1:65536: " + Undefined("XYZ")}},
+      {"a line feed just before a block boundary",
+       "\\<<" + block.substr(4) + "\nGOTOGL X \\>>",
+       {"2:8: " + Undefined("X")}},
+      {"bytes outside 20-7E are escaped in names",
+       "\\<< GOTOGL L\xC3\xA9\x7F\\ GLABEL \x01 GLABEL \x01 \\>>",
+       {"1:12: " + Undefined("L\\xC3\\xA9\\x7F\\"),
+        "1:34: " + Duplicate("\\x01", 1)}},
+  };
+  for (const CheckCase& c : cases)
+    Expect(c);
+}
+
+TEST_F(CheckTest, FindingsAreSortedByPosition) {
+  // Undefined labels are only known at the end, yet stand in place.
+  Expect({"sorted",
+          "\\<< GOTOGL B\nGOTOGL A\n\\<< GLABEL C\n\\>> GOTOGL D \\>> \\>>",
+          {"1:12: " + Undefined("B"), "2:8: " + Undefined("A"),
+           "3:12: " + NotTopLevel("C", 2), "4:12: " + Undefined("D"),
+           "4:18: " + kExtraClose}});
+}
+
+TEST_F(CheckTest, TheFileIsNamedAsGiven) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");
+  RunResult r = Check({"./in.txt", "MAIN"});
+  EXPECT_EQ(r.out, "./in.txt:1:12: " + Undefined("X") + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
+  WriteFile(Path("in.txt"), "\\<< 1 \\>>");
+  std::filesystem::create_directory(Path("folder"));
+  struct Failure {
+    const char* title;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const std::vector<Failure> failures = {
+      {"no arguments", {}, 2,
+       "Syntax: VELDOR-check infile main_function_name\n"},
+      {"one argument too many", {"in.txt", "out.txt", "MAIN"}, 2,
+       "Syntax: VELDOR-check infile main_function_name\n"},
+      {"a missing input", {"missing.txt", "MAIN"}, 3, "Invalid input file!\n"},
+      {"a directory as input", {"folder", "MAIN"}, 3, "Invalid input file!\n"},
+  };
+  for (const Failure& f : failures) {
+    RunResult r = Check(f.args);
+    EXPECT_EQ(r.status, f.status) << f.title;
+    EXPECT_EQ(r.out, "") << f.title;
+    EXPECT_EQ(r.err, f.message) << f.title;
+  }
+}
+
+// The cases below need POSIX files and injected faults.
+class SystemCheckTest : public CheckTest {};
+
+TEST_F(SystemCheckTest, FailuresOfTheSystemHaveStatusesOfTheirOwn) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");
+  RunOptions read_error;
+  read_error.faults = "read-error-at=4";
+  RunResult r = Check({"in.txt", "MAIN"}, read_error);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Failed to read input file!\n");
+
+  r = Check({"/dev/zero", "MAIN"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Token too long!\n");
+
+  // A report that cannot be written is a failure, not findings.
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  RunOptions to_full;
+  to_full.stdout_fd = full;
+  r = Check({"in.txt", "MAIN"}, to_full);
+  close(full);
+  EXPECT_EQ(r.status, 7);
+  EXPECT_EQ(r.err, "Failed to write the report!\n");
+}
+
+TEST_F(SystemCheckTest, ReadsStandardInputAsDevStdin) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");
+  RunOptions from_stdin;
+  from_stdin.stdin_path = Path("in.txt");
+  RunResult r = Check({"/dev/stdin", "MAIN"}, from_stdin);
+  EXPECT_EQ(r.out, "/dev/stdin:1:12: " + Undefined("X") + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// The address space limit cannot apply under the address sanitizer, which
+// reserves far more than any limit leaves; that build leaves this case out.
+#ifndef VELDOR_SANITIZED
+TEST_F(SystemCheckTest, FailedAllocationIsStatus6) {
+  // Many long label names, each kept once, outgrow the limit.
+  std::string input = "\\<<";
+  for (int i = 0; i < 40; ++i)
+    input += " GLABEL " + std::to_string(i) + std::string(1 << 20, 'L');
+  WriteFile(Path("in.txt"), input);
+  RunOptions o;
+  o.address_space_limit = 30 << 20;
+  RunResult r = Check({"in.txt", "MAIN"}, o);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Out of memory!\n");
+}
+#endif
+
+}  // namespace
