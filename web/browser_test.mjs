@@ -598,7 +598,7 @@ describe('using the page', () => {
       const [line, column] = (await rows.nth(i).locator('.where').textContent()).split(':').map(Number);
       await rows.nth(i).click();
       assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor has no focus');
-      assert.equal(await page.locator('#editor .cm-activeLineGutter').textContent(), String(line));
+      assert.equal(await page.locator('#editor .cm-lineNumbers .cm-activeLineGutter').textContent(), String(line));
       // The cursor's column: the text of its line before it, in bytes.
       const before = await page.evaluate(() => {
         const sel = window.getSelection();
