@@ -180,8 +180,8 @@ const program = {
   oneBytePerChar: false,  // the text shows the bytes one character each
 };
 let version = 0;       // counts the changes of program and name
+let currentInputSize = 0;  // the size of the program the newest run converts
 let shownVersion = -1; // the version the output belongs to
-let checkedVersion = -1;
 let loading = false;   // the editor is being loaded, not edited
 let lastRows = [];
 let lastOutput = null;
@@ -251,6 +251,7 @@ function changed({ explicit = false, quiet = false } = {}) {
   version++;
   $('result').dataset.wanted = String(version);
   const input = currentInput();
+  currentInputSize = input.length;
   // Only a run on the page ends within the frame; any other is marked.
   markStale(explicit || input.length > FOLLOW_HERE);
   scheduleAddress();
@@ -397,7 +398,7 @@ function showConversion(result) {
   setStatus('status', statusSentence(result.status, complete && result.stdout.length > 0),
     'status ' + (complete ? 'ok' : 'bad'));
   const said = bytesToText(result.stdout);
-  $('messages').textContent = said;
+  setStatus('messages', said);  // only when it changed: it may be long
 
   const lines = output.show(text);
   root.classList.toggle('incomplete', !complete);
@@ -424,11 +425,13 @@ function showConversion(result) {
     setStatus('action-note', '');
   }
 
-  // The converter's messages now; the checker's findings join them.
+  // The converter's messages, shown now where the checker's findings
+  // may take a while (a run in the worker). A run on the page is checked
+  // right after its output is drawn, and its rows are drawn once, with
+  // the findings: the list does not flicker at every keystroke.
   const messages = parseMessages(said, result.status);
   pendingMessages = messages;
-  const checking = engine.checker;
-  showProblems(messages, checking);
+  if (!engine.checker || currentInputSize > FOLLOW_HERE) showProblems(messages, engine.checker);
   root.dataset.shown = String(version);  // last: the output is on screen
 }
 let pendingMessages = [];
@@ -436,7 +439,6 @@ let pendingMessages = [];
 // Shows the checker's findings for the program on screen, beside the
 // converter's messages.
 function showCheck(result) {
-  checkedVersion = version;
   const report = bytesToText(result.stdout);
   const findings = parseCheckReport(report);
   if (result.status !== 0 && result.status !== 1) {

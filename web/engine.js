@@ -124,11 +124,12 @@ function check(input, name) {
 // One request: converts `input` and hands the result to `answer` at once;
 // then, if asked and the build can, checks it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
-// page would not show this check).
+// page would not show this check). Between the two, the page draws the
+// output and a newer request may come in.
 async function run(input, name, wantCheck, answer, superseded = () => false) {
   answer('converted', await convert(input, name));
   if (!wantCheck || !await canCheck()) return;
-  await new Promise((resolve) => setTimeout(resolve, 0));  // let a newer request in
+  await new Promise((resolve) => setTimeout(resolve, 0));
   if (!superseded()) answer('checked', await check(input, name));
 }
 

@@ -41,7 +41,7 @@ export function parseMessages(said, status) {
     while (end >= 0) {
       const after = end + WARNING_END.length;
       if (after === said.length || said.startsWith(WARNING_START, after) ||
-          FAILURES.includes(said.slice(after))) break;
+          FAILURES.some((f) => f.length === said.length - after && said.startsWith(f, after))) break;
       end = said.indexOf(WARNING_END, end + 1);
     }
     if (end < 0) break;

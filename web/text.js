@@ -62,11 +62,24 @@ export function lineSeparatorOf(bytes) {
   return crlf > 0 ? '\r\n' : '\n';
 }
 
+// Whether `text` is all ASCII, where a byte is a character; the last
+// line asked about is remembered, as the problems of one long line ask
+// again and again.
+let lastLine = '';
+let lastAscii = true;
+function isAscii(text) {
+  if (text !== lastLine) {
+    lastLine = text;
+    lastAscii = !/[^\x00-\x7f]/.test(text);
+  }
+  return lastAscii;
+}
+
 // The offset in characters, within the line `text`, of the 1-based byte
 // column `column`; `oneBytePerChar` when the text was read one character
 // per byte. A column past the line's end gives its end.
 export function columnToOffset(text, column, oneBytePerChar) {
-  if (oneBytePerChar) return Math.min(Math.max(column - 1, 0), text.length);
+  if (oneBytePerChar || isAscii(text)) return Math.min(Math.max(column - 1, 0), text.length);
   let bytes = 0;
   let i = 0;
   while (i < text.length && bytes < column - 1) {
