@@ -1,11 +1,13 @@
 // The page: a program editor whose output, problems and address follow
 // every edit, on the command's own converter and checker.
 //
-// Runs go to the engine (engine.js), in a worker started from this page's
-// own copy of it, so that a large program does not freeze the page; where
-// a worker cannot start, they run on the page itself. Each run carries a
-// version: what is shown always belongs to the program and name on
-// screen, and anything older is never shown.
+// Runs go to the engine (engine.js): a program of up to FOLLOW_HERE bytes
+// to the page's own instance, so that its output is drawn with the
+// keystroke, a larger one to a worker started from this page's own copy
+// of the engine, so that it does not freeze the page (where no worker
+// starts, the page runs it too). Each run carries a version: what is
+// shown always belongs to the program and name on screen, and anything
+// older is never shown.
 import { createProgramEditor, createOutputView } from './editor.js';
 import { parseCheckReport, parseMessages, placeMessages, sortRows } from './problems.js';
 import { encodeFragment, decodeFragment } from './share.js';

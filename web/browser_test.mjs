@@ -670,13 +670,21 @@ describe('using the page', () => {
     await settled(page);
   });
 
-  test('copying the output gives the DOS text on the clipboard itself', { timeout: 60_000 }, async () => {
+  test('copying the output, by button or selection, gives the DOS text on the clipboard itself', { timeout: 60_000 }, async () => {
     await page.getByLabel('Examples').selectOption('menu');
     await settled(page);
     await page.getByRole('button', { name: 'Copy output' }).click();
     await page.getByRole('status').filter({ hasText: 'Copied' }).waitFor();
-    const clipboard = Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8');
-    assert.ok(clipboard.equals(runCommand(path.join(SOURCE, 'examples', 'menu.txt'), 'MENU').output));
+    const clipboard = () => page.evaluate(() => navigator.clipboard.readText()).then((t) => Buffer.from(t, 'utf8'));
+    const want = runCommand(path.join(SOURCE, 'examples', 'menu.txt'), 'MENU').output;
+    assert.ok((await clipboard()).equals(want), 'Copy output');
+    // So does a selection of the whole output, copied from the keyboard.
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await outputView(page).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+C');
+    for (let i = 0; i < 50 && (await clipboard()).length === 0; i++) await page.waitForTimeout(20);
+    assert.ok((await clipboard()).equals(want), 'Ctrl+A, Ctrl+C in the output');
   });
 });
 
