@@ -92,11 +92,20 @@ FileIdentity IdentityOfDescriptor(int fd) {
   return IdentityOf(st);
 }
 
+namespace {
+
+// The standard descriptors PrepareProcess found closed.
+bool started_closed[3] = {false, false, false};
+
+}  // namespace
+
 void PrepareProcess() {
   // open() takes the lowest free number, which is `fd` itself.
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      started_closed[fd] = true;
       open("/dev/null", O_RDWR);
+    }
   }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -174,4 +183,19 @@ bool CloseDescriptor(int fd) {
 void GiveBackInput(std::size_t count) {
   if (count > 0)
     lseek(input.fd, -static_cast<off_t>(count), SEEK_CUR);
+}
+
+bool StartedClosed(int fd) {
+  return fd >= 0 && fd <= 2 && started_closed[fd];
+}
+
+long long InputOffset() {
+  struct stat st;
+  if (fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return -1;
+  return lseek(input.fd, 0, SEEK_CUR);
+}
+
+bool SeekInput(long long offset) {
+  return lseek(input.fd, static_cast<off_t>(offset), SEEK_SET) == offset;
 }

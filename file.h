@@ -34,6 +34,11 @@ struct FileIdentity {
 // console gives its bytes unchanged.
 void PrepareProcess();
 
+// Whether PrepareProcess found the standard descriptor `fd` closed (and
+// opened it on the null device), so that what is written to it reaches
+// nobody.
+bool StartedClosed(int fd);
+
 // Paths are the bytes of the command line: as given on POSIX, the WTF-8
 // of the Unicode argument on Windows (file_name.h).
 //
@@ -95,6 +100,15 @@ long ReadInput(char* buf, std::size_t size);
 // Another reader of an inherited input then starts right behind the end
 // of the program.
 void GiveBackInput(std::size_t count);
+
+// Where a regular file input stands (its offset), so that it can be read
+// again from there; -1 for an input that cannot be read twice, such as a
+// pipe, a terminal or a device.
+long long InputOffset();
+
+// Moves a regular file input's offset to `offset`, as InputOffset gave
+// it. False if that fails.
+bool SeekInput(long long offset);
 
 // Hands all `size` bytes at `buf` to the operating system, continuing a
 // write cut short from where it stopped, and waiting where the output

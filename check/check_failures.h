@@ -15,6 +15,7 @@ enum CheckStatus : int {
   kCheckTokenTooLong = 5,
   kCheckOutOfMemory = 6,
   kReportNotWritten = 7,
+  kReportIsInput = 8,
 };
 
 // A status and the message that says it on standard error. Statuses 0
@@ -31,6 +32,7 @@ inline constexpr CheckFailure kCheckFailures[] = {
     {kCheckTokenTooLong, "Token too long!\n"},
     {kCheckOutOfMemory, "Out of memory!\n"},
     {kReportNotWritten, "Failed to write the report!\n"},
+    {kReportIsInput, "Input and report are the same file!\n"},
 };
 
 // Says on standard error why the check could not be made, closes the

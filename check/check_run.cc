@@ -34,8 +34,16 @@ int RunCheck(int argc, char** argv) {
     return CheckFails(kCheckReadFailed);
   if (status == kTokenTooLong)
     return CheckFails(kCheckTokenTooLong);
+  if (!findings.empty()) {
+    // The report never lands in the program it is about (`>> prog.txt`),
+    // nor goes unread where standard output was closed.
+    if (SameFile(IdentityOfDescriptor(1), IdentityOfInput()))
+      return CheckFails(kReportIsInput);
+    if (StartedClosed(1))
+      return CheckFails(kReportNotWritten);
+  }
   CloseInput();
-  if (!WriteReport(Report(argv[1], findings)))
+  if (!WriteReport(Report(argv[1], &findings)))
     return CheckFails(kReportNotWritten);
   return findings.empty() ? kNothingFound : kFindingsReported;
 }

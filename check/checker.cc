@@ -1,8 +1,11 @@
 // The checks, made in one pass over the tokens as the converter reads
 // them. Memory grows with the labels and the findings only: a label is
-// kept with the line of its first definition, a jump only while no label
-// of its name has been seen, and the open programs as a count and the
-// position of the earliest.
+// kept with the line of its first definition, the open programs as a count
+// and the position of the earliest, and a jump only by the name it jumps
+// to while no label of that name has been seen. Where those names are
+// still undefined at the end, a regular file is read a second time for
+// where their jumps stand; any other input (a pipe) is read once, and
+// there the jumps ahead of their label are kept with their positions.
 #include "check/checker.h"
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 
 #include "convert/depth.h"
 #include "convert/keyword.h"
+#include "file.h"
 #include "input/token_reader.h"
 #include "run_state.h"
 
@@ -18,10 +22,42 @@ namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// The jumps to names no label has defined yet, by name, each with the
+// positions of its jumps where they are kept.
+using JumpsAhead = std::unordered_map<std::string, std::vector<Position>>;
+
 // "1 program is" or "2 programs are".
 std::string Programs(std::uint64_t n) {
   return std::to_string(n) + (n == 1 ? " program opened with \\<< is"
                                      : " programs opened with \\<< are");
+}
+
+// Whether the token in `token` is a keyword; `label` tells which.
+bool IsKeyword(bool* label) {
+  bool may_be = token[0] == 'G' || token[0] == 'g';
+  *label = may_be && MatchKeyword(token, "GLABEL", 6);
+  return *label || (may_be && MatchKeyword(token, "GOTOGL", 6));
+}
+
+// Reads the input again from `start` and notes where each jump to a name
+// of `jumps` stands. None of those names is defined anywhere, so every
+// jump to them counts. Gives kConverted, or what stopped the reader.
+Status FindJumps(long long start, JumpsAhead* jumps) {
+  if (!SeekInput(start))
+    return kReadFailed;
+  StartReading();
+  KeepPositions();
+  while (ReadToken()) {
+    bool label;
+    if (!IsKeyword(&label))
+      continue;
+    if (!ReadToken())
+      break;
+    auto places = jumps->find(std::string(token));
+    if (!label && places != jumps->end())
+      places->second.push_back(TokenPosition());
+  }
+  return ReaderFailure();
 }
 
 }  // namespace
@@ -31,7 +67,8 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
     findings->push_back({at, kind, std::move(text)});
   };
   std::unordered_map<std::string, std::uint64_t> labels;  // line of the first
-  std::unordered_map<std::string, std::vector<Position>> jumps_ahead;
+  JumpsAhead jumps_ahead;
+  const long long start = InputOffset();  // -1: the input is read once
   std::uint64_t open = 0;  // programs open, never below 0
   Position earliest_open;
   Position last_token;
@@ -39,15 +76,14 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
   bool first = true;
   while (ReadToken()) {
     Position at = last_token = TokenPosition();
-    if (first && at.line == 1 && at.column == 1 &&
-        token.substr(0, 3) == kByteOrderMark)
+    if (first && token.substr(0, 3) == kByteOrderMark)
       add(at, "byte-order-mark",
-          "the file begins with a byte-order mark (EF BB BF): it stays in "
-          "the first token, so that a \\<< or an @ there is not read as "
+          "the program begins with a byte-order mark (EF BB BF): it stays "
+          "in the first token, so that a \\<< or an @ there is not read as "
           "one; save the file without it");
     first = false;
-    bool label = MatchKeyword(token, "GLABEL", 6);
-    if (label || MatchKeyword(token, "GOTOGL", 6)) {
+    bool label;
+    if (IsKeyword(&label)) {
       std::string keyword = Shown(std::string(token));
       if (!ReadToken()) {
         if (ReaderFailure() != kConverted)
@@ -82,7 +118,9 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
               "VELDOR warns; define labels right inside the outer \\<<");
         jumps_ahead.erase(name);
       } else if (name != main_name && labels.count(name) == 0) {
-        jumps_ahead[name].push_back(name_at);
+        std::vector<Position>& places = jumps_ahead[name];
+        if (start < 0)
+          places.push_back(name_at);
       }
       continue;
     }
@@ -104,15 +142,6 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
     return ReaderFailure();
 
   // What only the whole input tells.
-  for (const auto& [name, places] : jumps_ahead) {
-    std::string shown = Shown(name);
-    for (Position at : places)
-      add(at, "undefined-label",
-          "no label " + shown + " in this file: on the calculator the jump "
-          "evaluates the name " + shown + " and goes on, which only works "
-          "if another program stores it; define GLABEL " + shown +
-          " or correct the name");
-  }
   if (open > 0)
     add(earliest_open, "unclosed",
         Programs(open) + " never closed, the first of them here: the "
@@ -125,5 +154,18 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
     add(CtrlZPosition(), "after-ctrl-z",
         "a Ctrl-Z ends the input here, and the bytes behind it are never "
         "read; remove it if the program goes on");
+  if (start >= 0 && !jumps_ahead.empty()) {
+    Status again = FindJumps(start, &jumps_ahead);
+    if (again != kConverted)
+      return again;
+  }
+  for (const auto& [name, places] : jumps_ahead) {
+    std::string shown = Shown(name);
+    for (Position at : places)
+      add(at, "undefined-label",
+          "no label " + shown + " in this file: on the calculator the jump "
+          "evaluates that name and goes on, which only works if another "
+          "program stores it; define the label or correct the name");
+  }
   return kConverted;
 }

@@ -18,14 +18,14 @@ std::string Shown(const std::string& name) {
   return shown;
 }
 
-std::string Report(const std::string& file, Findings findings) {
-  std::stable_sort(findings.begin(), findings.end(),
+std::string Report(const std::string& file, Findings* findings) {
+  std::stable_sort(findings->begin(), findings->end(),
                    [](const Finding& a, const Finding& b) {
                      return a.at.line != b.at.line ? a.at.line < b.at.line
                                                    : a.at.column < b.at.column;
                    });
   std::string report;
-  for (const Finding& f : findings) {
+  for (const Finding& f : *findings) {
     report += file + ":" + std::to_string(f.at.line) + ":" +
               std::to_string(f.at.column) + ": warning: " + f.text + " [" +
               f.kind + "]\n";

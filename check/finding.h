@@ -23,7 +23,8 @@ std::string Shown(const std::string& name);
 // The report: one line per finding, sorted by position (findings at one
 // position in the order they were made), each in GCC's form
 //   FILE:LINE:COLUMN: warning: TEXT [KIND]
-// so that editors jump to it.
-std::string Report(const std::string& file, Findings findings);
+// so that editors jump to it. Sorts `findings` in place, so that they are
+// held once.
+std::string Report(const std::string& file, Findings* findings);
 
 #endif  // VELDOR_CHECK_FINDING_H_

@@ -209,9 +209,11 @@ void EndAtCtrlZ(const unsigned char* p) {
   ended_at_ctrl_z = true;
   if (keep_positions) {
     ctrl_z_position = PositionOf(p);
-    // Whether anything follows, where the block does not tell.
+    // Whether anything follows, where the block does not tell: asked of
+    // a regular file alone, which gives the byte back at once; a pipe
+    // would keep the check waiting for its writer.
     char next;
-    if (behind == 0 && ReadInput(&next, 1) == 1)
+    if (behind == 0 && InputOffset() >= 0 && ReadInput(&next, 1) == 1)
       behind = 1;
     bytes_follow_ctrl_z = behind > 0;
   }

@@ -45,7 +45,8 @@ Position TokenPosition();
 
 // How the input ended, once ReadToken has given false. Whether inside a
 // string that was never closed; whether at a Ctrl-Z, where it stood and
-// whether any byte follows it in the input.
+// whether any byte follows it in the input (on a pipe, only the bytes
+// that came with it are seen).
 bool EndedInsideString();
 bool EndedAtCtrlZ();
 Position CtrlZPosition();

@@ -25,9 +25,9 @@ struct CheckCase {
 // What each kind of finding says, as the report spells it out.
 std::string Undefined(const std::string& name) {
   return "warning: no label " + name + " in this file: on the calculator "
-         "the jump evaluates the name " + name + " and goes on, which only "
-         "works if another program stores it; define GLABEL " + name +
-         " or correct the name [undefined-label]";
+         "the jump evaluates that name and goes on, which only works if "
+         "another program stores it; define the label or correct the name "
+         "[undefined-label]";
 }
 std::string Duplicate(const std::string& name, int first_line) {
   return "warning: label " + name + " is defined again (first at line " +
@@ -70,8 +70,8 @@ const std::string kAfterCtrlZ =
     "warning: a Ctrl-Z ends the input here, and the bytes behind it are "
     "never read; remove it if the program goes on [after-ctrl-z]";
 const std::string kByteOrderMark =
-    "warning: the file begins with a byte-order mark (EF BB BF): it stays "
-    "in the first token, so that a \\<< or an @ there is not read as one; "
+    "warning: the program begins with a byte-order mark (EF BB BF): it "
+    "stays in the first token, so that a \\<< or an @ there is not read as one; "
     "save the file without it [byte-order-mark]";
 
 class CheckTest : public ::testing::Test {
@@ -141,6 +141,9 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
       {"a byte-order mark keeps the first \\<< from counting",
        "\xEF\xBB\xBF\\<< 1 \\>>",
        {"1:1: " + kByteOrderMark, "1:10: " + kExtraClose}},
+      {"a byte-order mark behind a carriage return is still in the token",
+       "\r\xEF\xBB\xBF\\<< \\>>",
+       {"1:2: " + kByteOrderMark, "1:9: " + kExtraClose}},
       {"nothing in a comment or a string is a finding",
        "\\<< @ GOTOGL X \\>> \"\n \"GLABEL MAIN \\>>\" \\>>", {}},
       {"names are compared byte for byte", "\\<< GLABEL loop GOTOGL LOOP \\>>",
@@ -254,6 +257,62 @@ TEST_F(SystemCheckTest, ReadsStandardInputAsDevStdin) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(SystemCheckTest, TheReportNeverLandsInTheInputNorGoesUnread) {
+  const std::string program = "\\<< GOTOGL X \\>>";
+  WriteFile(Path("in.txt"), program);
+  int append = open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(append, 0);
+  RunOptions into_input;
+  into_input.stdout_fd = append;
+  RunResult r = Check({"in.txt", "MAIN"}, into_input);
+  close(append);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.err, "Input and report are the same file!\n");
+  EXPECT_EQ(ReadFile(Path("in.txt")), program);
+
+  RunOptions closed;
+  closed.close_stdout = true;
+  r = Check({"in.txt", "MAIN"}, closed);
+  EXPECT_EQ(r.status, 7);
+  EXPECT_EQ(r.err, "Failed to write the report!\n");
+  // With nothing to report, nothing is lost.
+  WriteFile(Path("in.txt"), "\\<< 1 \\>>");
+  r = Check({"in.txt", "MAIN"}, closed);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// A regular file is read twice where jumps stand ahead of their label; a
+// pipe once, with those jumps kept. Both give the same report.
+TEST_F(SystemCheckTest, APipeAndAFileGiveOneReport) {
+  const std::string program =
+      "\\<< GOTOGL A GOTOGL B\nGOTOGL A GLABEL B GOTOGL C \\>>\x1A";
+  const std::string report =
+      "/dev/stdin:1:12: " + Undefined("A") + "\n/dev/stdin:2:8: " +
+      Undefined("A") + "\n/dev/stdin:2:26: " + Undefined("C") + "\n";
+  WriteFile(Path("in.txt"), program);
+  RunOptions from_file;
+  from_file.stdin_path = Path("in.txt");
+  RunResult r = Check({"/dev/stdin", "MAIN"}, from_file);
+  EXPECT_EQ(r.out, report);
+  EXPECT_EQ(r.status, 1);
+
+  // The writer stays open behind the Ctrl-Z: the check must not wait for
+  // it, as VELDOR does not.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(write(pipe_ends[1], program.data(), program.size()),
+            static_cast<ssize_t>(program.size()));
+  RunOptions from_pipe;
+  from_pipe.stdin_fd = pipe_ends[0];
+  r = Check({"/dev/stdin", "MAIN"}, from_pipe);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, report);
+  EXPECT_EQ(r.status, 1);
+}
+
 // The address space limit cannot apply under the address sanitizer, which
 // reserves far more than any limit leaves; that build leaves this case out.
 #ifndef VELDOR_SANITIZED
@@ -271,5 +330,26 @@ TEST_F(SystemCheckTest, FailedAllocationIsStatus6) {
   EXPECT_EQ(r.err, "Out of memory!\n");
 }
 #endif
+
+// Memory grows with the labels and findings alone: a million jumps ahead
+// of their 300 labels are not kept. (The sanitizers' own memory would
+// swamp the figure.)
+TEST_F(SystemCheckTest, JumpsAheadOfTheirLabelsTakeNoMemory) {
+  {
+    // Gone before the run, whose figure would count it from the fork.
+    std::string input = "\\<<\n";
+    for (int i = 0; i < 1000000; ++i)
+      input += "GOTOGL L" + std::to_string(i % 300) + "\n";
+    for (int i = 0; i < 300; ++i)
+      input += "GLABEL L" + std::to_string(i) + "\n";
+    WriteFile(Path("in.txt"), input + "\\>>\n");
+  }
+  RunResult r = Check({"in.txt", "MAIN"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+#ifndef VELDOR_SANITIZED
+  EXPECT_LT(r.peak_kib, 8 * 1024);
+#endif
+}
 
 }  // namespace

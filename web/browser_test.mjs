@@ -1,12 +1,17 @@
-// Browser test of the web page: headless Chromium converts real inputs on
-// the page, served over http://127.0.0.1 and opened from disk, and every
-// download, message and status must be what the native command gives on
-// the same input.
+// Browser test of the web page: headless Chromium opens the built page,
+// served over http://127.0.0.1 and straight from disk, and a program
+// chosen, dropped, typed, pasted, opened from an example or from a link
+// must give on the page what the native command gives on the same bytes:
+// the downloaded and copied bytes, the messages, the status, and the
+// checker's findings in Problems. The page is also used as a person would:
+// the output never belongs to an older program, focus stays put, the
+// address brings the program back, dark mode, a phone's width, axe.
 //
 //   node --test web/browser_test.mjs
 //
 // Settings (environment): VELDOR_SITE, the built page's folder
 // (build-web/site); VELDOR_COMMAND, the native command (build/VELDOR);
+// VELDOR_CHECK_COMMAND, the native checker (build/VELDOR-check);
 // CHROMIUM, the browser (else chromium on PATH). Under CI=true a missing
 // corpus fails instead of being skipped.
 import { after, before, describe, test } from 'node:test';
@@ -16,14 +21,18 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SITE = process.env.VELDOR_SITE || path.join(SOURCE, 'build-web', 'site');
 const COMMAND = process.env.VELDOR_COMMAND || path.join(SOURCE, 'build', 'VELDOR');
+const CHECK_COMMAND = process.env.VELDOR_CHECK_COMMAND || path.join(SOURCE, 'build', 'VELDOR-check');
 const CORPUS = path.join(SOURCE, '..', 'shared', 'corpus');
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const BIG_SIZE = 10_000_000;
+const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'];
 
 let work;     // this run's own temporary folder
 let server;   // the static server on 127.0.0.1
@@ -70,6 +79,20 @@ function runCommand(input, name) {
   };
 }
 
+// The native checker's findings on `input`, each "LINE:COLUMN TEXT [KIND]"
+// as the Problems list shows them, in the report's order.
+function runChecker(input, name) {
+  const run = spawnSync(CHECK_COMMAND, [input, name], { timeout: 60_000, maxBuffer: 1 << 26 });
+  assert.equal(run.error, undefined, `the checker did not run: ${run.error}`);
+  const prefix = input + ':';
+  return run.stdout.toString('utf8').split('\n').filter((l) => l !== '').map((line) => {
+    assert.ok(line.startsWith(prefix), `a report line of another file: ${line}`);
+    const m = /^(\d+):(\d+): warning: (.*) (\[[a-z-]+\])$/.exec(line.slice(prefix.length));
+    assert.ok(m, `not a report line: ${line}`);
+    return `${m[1]}:${m[2]} ${m[3]} ${m[4]}`;
+  });
+}
+
 // The text the page shows for console bytes: UTF-8 where valid, else
 // one character per byte.
 function consoleText(bytes) {
@@ -96,75 +119,188 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Opens the page at `url` in a fresh context; `noWorker` takes Worker away
-// from it, as in a browser that cannot start one.
-async function openPage(url, { noWorker = false, width = 1100 } = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height: 900 } });
+// Opens the page at `url` in a fresh context and waits for its first
+// output. `noWorker` takes Worker away, as in a browser that cannot start
+// one; `scheme` is the system's colour scheme. What the page hands the
+// clipboard is kept in window.copied as well.
+async function openPage(url, { noWorker = false, width = 1100, height = 900, scheme = 'light' } = {}) {
+  const context = await browser.newContext({
+    acceptDownloads: true, viewport: { width, height }, colorScheme: scheme,
+  });
+  if (url.startsWith('http')) await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(url).origin });
   if (noWorker) await context.addInitScript(() => { delete window.Worker; });
+  await context.addInitScript(() => {
+    window.copied = [];
+    const write = navigator.clipboard && navigator.clipboard.writeText.bind(navigator.clipboard);
+    if (write) navigator.clipboard.writeText = (text) => { window.copied.push(text); return write(text); };
+  });
   const page = await context.newPage();
   page.setDefaultTimeout(120_000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);
   await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+  await settled(page);
   page.errors = errors;
   return page;
 }
 
-// Converts `input` on the page: chooses it, names the main function,
-// presses Convert and waits for the end. Gives what the page shows.
-async function convertOnPage(page, input, name) {
-  await page.getByLabel('Program file').setInputFiles(input);
-  await page.getByLabel('Main function name').fill(name);
-  const started = Date.now();
-  await page.getByRole('button', { name: 'Convert' }).click();
-  await page.locator('#result[aria-busy="false"]').waitFor();
-  return readResult(page, (Date.now() - started) / 1000);
+// Waits until the output and the problems on screen belong to the program
+// and name on screen: the newest version shown, the checker's findings in.
+function settled(page) {
+  return page.waitForFunction(() => {
+    const result = document.getElementById('result');
+    const problems = document.getElementById('problems');
+    return result.dataset.shown !== undefined && result.dataset.shown === result.dataset.wanted &&
+      result.getAttribute('aria-busy') === 'false' && problems.dataset.shown === result.dataset.shown;
+  });
 }
 
-// What the page shows after a run; the download's bytes if it offers one.
-async function readResult(page, seconds) {
+// Chooses `input` as the program file with main function name `name`, and
+// waits for its output and problems.
+async function chooseFile(page, input, name) {
+  await page.getByLabel('Main function name').fill(name);
+  await page.getByLabel('Program file').setInputFiles(input);
+  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file),
+    path.basename(input));
+  await settled(page);
+}
+
+// The program editor's and the output view's editable content.
+const programEditor = (page) => page.getByRole('textbox', { name: 'Program', exact: true });
+const outputView = (page) => page.getByRole('textbox', { name: 'Output', exact: true });
+
+// What the page shows for the program on screen; the download's bytes if
+// it offers one, and what Copy output puts on the clipboard if it can.
+async function readResult(page) {
   const shown = {
-    seconds,
     status: await page.locator('#result').getAttribute('data-status'),
-    sentence: await page.getByRole('status').textContent(),
-    messages: await page.getByLabel('Messages').textContent(),
-    previewMeta: await page.locator('#preview-meta').textContent(),
+    sentence: await page.locator('#status').textContent(),
+    messages: await page.locator('#messages').textContent(),
+    outputMeta: await page.locator('#output-meta').textContent(),
+    problems: await problemRows(page),
     download: null,
+    copied: null,
   };
-  const link = page.getByRole('link', { name: 'Download' });
+  const link = page.getByRole('link', { name: /^Download/ });
   if (await link.isVisible()) {
     const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
     shown.fileName = download.suggestedFilename();
     shown.download = fs.readFileSync(await download.path());
     await download.delete();
   }
+  const copy = page.getByRole('button', { name: 'Copy output' });
+  if (await copy.isEnabled()) {
+    const before = await page.evaluate(() => window.copied.length);
+    await copy.click();
+    await page.waitForFunction((n) => window.copied.length > n, before);
+    shown.copied = Buffer.from(await page.evaluate(() => window.copied.at(-1)), 'utf8');
+  }
   return shown;
 }
 
-// The preview's lines as text, their line numbers and end marks aside.
-function previewLines(page) {
-  return page.locator('#preview li').allTextContents();
+// The rows of the Problems list, each "LINE:COLUMN TEXT [KIND] SOURCE".
+function problemRows(page) {
+  return page.locator('#problems li .problem-body').evaluateAll((rows) => rows.map((row) =>
+    [...row.children].map((part) => part.textContent).join(' ')));
 }
 
-// Checks that the page gave what the command gives on `input`.
-async function expectSame(page, input, name, label = path.basename(input)) {
+// The output view's visible lines, their end marks aside.
+function outputLines(page) {
+  return page.locator('#output .cm-line').evaluateAll((lines) =>
+    lines.map((line) => line.textContent.replace(/\u21b5$/, '')));
+}
+
+// Checks that the page shows for the program on screen what the command
+// gives on `input` with `name`.
+async function expectSameOnScreen(page, input, name, label = path.basename(input)) {
   const want = runCommand(input, name);
-  const got = await convertOnPage(page, input, name);
+  const got = await readResult(page);
   assert.equal(want.stderr.length, 0, `${label}: the command wrote to stderr`);
   assert.equal(got.status, String(want.status), `${label}: status`);
   assert.equal(got.messages, consoleText(want.stdout), `${label}: messages`);
   if (want.status === 0) {
     assert.match(got.sentence, /\bcomplete\b/, `${label}: sentence`);
     assert.ok(got.download, `${label}: no download offered`);
-    assert.equal(got.fileName, path.basename(input).replace(/\.[^.]*$/, '') + '.out');
     assert.ok(got.download.equals(want.output), `${label}: downloaded bytes differ`);
+    if (consoleText(want.output) === want.output.toString('utf8'))
+      assert.ok(got.copied && got.copied.equals(want.output), `${label}: copied bytes differ`);
   } else {
     assert.match(got.sentence, /incomplete|not converted/, `${label}: sentence`);
     assert.equal(got.download, null, `${label}: a download was offered`);
+    assert.equal(got.copied, null, `${label}: copying was offered`);
   }
   assert.deepEqual(page.errors, [], `${label}: errors on the page`);
   return { want, got };
+}
+
+// Chooses `input` on the page and checks what it shows against the
+// command; the download is named for the file.
+async function expectSame(page, input, name, label = path.basename(input)) {
+  await chooseFile(page, input, name);
+  const result = await expectSameOnScreen(page, input, name, label);
+  if (result.want.status === 0)
+    assert.equal(result.got.fileName, path.basename(input).replace(/\.[^.]*$/, '') + '.out', `${label}: file name`);
+  return result;
+}
+
+// Records, at every frame from now until `stop()`, whether what is drawn
+// may mislead: an output of an older version that is neither dimmed nor
+// without its Download link. Gives the frames that did.
+async function watchFrames(page) {
+  await page.evaluate(() => {
+    window.misleading = [];
+    window.watching = true;
+    const result = document.getElementById('result');
+    const link = document.getElementById('download');
+    const frame = () => {
+      const old = result.dataset.shown !== result.dataset.wanted;
+      const offered = !link.hidden && link.hasAttribute('href');
+      if (old && (!result.classList.contains('stale') || offered))
+        window.misleading.push({ shown: result.dataset.shown, wanted: result.dataset.wanted, link: link.textContent });
+      if (window.watching) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  return async () => page.evaluate(() => { window.watching = false; return window.misleading; });
+}
+
+// The contrast ratio of two CSS colours "rgb(r, g, b)".
+function contrast(a, b) {
+  const luminance = (color) => {
+    const [r, g, bl] = color.match(/[\d.]+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// The focus ring of the focused element and the colour behind it.
+function focusRing(page) {
+  return page.evaluate(() => {
+    let element = document.activeElement;
+    if (element.classList.contains('cm-content')) element = element.closest('.cm-editor');
+    const style = getComputedStyle(element);
+    let behind = element.parentElement;
+    while (behind && getComputedStyle(behind).backgroundColor.match(/rgba\(.*, 0\)|transparent/))
+      behind = behind.parentElement;
+    return {
+      element: `${element.tagName.toLowerCase()}#${element.id}.${element.className}`,
+      style: style.outlineStyle, width: parseFloat(style.outlineWidth), color: style.outlineColor,
+      behind: getComputedStyle(behind || document.body).backgroundColor,
+    };
+  });
+}
+
+// axe-core's violations on the page as it is.
+async function axeViolations(page) {
+  if (!await page.evaluate(() => typeof axe === 'object')) await page.addScriptTag({ path: AXE });
+  const results = await page.evaluate((tags) =>
+    axe.run(document, { runOnly: { type: 'tag', values: tags } }), AXE_TAGS);
+  return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
 // --- Inputs ---------------------------------------------------------------
@@ -173,6 +309,7 @@ async function expectSame(page, input, name, label = path.basename(input)) {
 const CASES = [
   ['sum.txt', null, 'MAIN'],   // the bundled examples (read from examples/)
   ['menu.txt', null, 'MENU'],
+  ['countdown.txt', null, 'MAIN'],
   ['nested.txt', '\\<< 1 \\<< GLABEL IN 2 \\>> GLABEL TOP GOTOGL IN \\>>', 'MAIN'],
   ['two_warnings.txt', '\\<< \\<< GLABEL A GLABEL B \\>> GOTOGL A \\>>', 'MAIN'],
   ['after_end.txt', '\\<< 1 \\>> GLABEL OUT 2', 'MAIN'],
@@ -195,6 +332,14 @@ function rawBytes() {
 
 // A label in UTF-8 defined below the top level: the warning holds it.
 const UTF8_WARNING = '\\<< \\<< GLABEL ÉTAPE \\>> GOTOGL ÉTAPE \\>>';
+
+// A generated program of about `size` bytes, made once per run.
+function generated(size) {
+  const file = path.join(work, `generated-${size}.txt`);
+  if (!fs.existsSync(file))
+    execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(size), file], { timeout: 120_000 });
+  return file;
+}
 
 // --- The tests ------------------------------------------------------------
 
@@ -227,8 +372,11 @@ for (const [where, url] of ORIGINS) {
     before(async () => { page = await openPage(url()); }, { timeout: 60_000 });
     after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
 
-    test('converts in a worker', { timeout: 10_000 }, async () => {
+    test('starts with an example converted, a worker standing by, the checker in', { timeout: 10_000 }, async () => {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.engine), 'worker');
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.checker), 'true');
+      assert.match(await page.locator('#program-meta').textContent(), /sum\.txt/);
+      assert.equal(await page.locator('#result').getAttribute('data-status'), '0');
     });
 
     test('gives the command\'s bytes, messages and status on small programs', { timeout: 120_000 }, async () => {
@@ -238,32 +386,54 @@ for (const [where, url] of ORIGINS) {
       }
     });
 
-    test('shows warnings side by side, as the command prints them', { timeout: 60_000 }, async () => {
-      const input = writeInput('two_warnings.txt', CASES[3][1]);
+    test('lists each warning as a row of its own; Messages keeps the command\'s bytes', { timeout: 60_000 }, async () => {
+      const input = writeInput('two_warnings.txt', CASES[4][1]);
       const { got } = await expectSame(page, input, 'MAIN');
       assert.equal(got.messages,
         'Warning!  Label definiton "A" not in top level!Warning!  Label definiton "B" not in top level!');
-      assert.match(got.sentence, /complete/);
+      const own = got.problems.filter((row) => row.endsWith(' VELDOR'));
+      assert.deepEqual(own.map((row) => row.replace(/^\S+ /, '')), [
+        'Warning!  Label definiton "A" not in top level! [not-top-level] VELDOR',
+        'Warning!  Label definiton "B" not in top level! [not-top-level] VELDOR',
+      ]);
       const utf8 = await expectSame(page, writeInput('utf8.txt', UTF8_WARNING), 'MAIN');
       assert.equal(utf8.got.messages, 'Warning!  Label definiton "ÉTAPE" not in top level!');
     });
 
-    test('on a premature end offers no download and shows what was written', { timeout: 60_000 }, async () => {
+    test('on a premature end offers neither download nor copy, and shows what was written', { timeout: 60_000 }, async () => {
       const input = writeInput('premature.txt', '\\<< 1 \\<< 2 \\>> GOTOGL');
       const { want, got } = await expectSame(page, input, 'MAIN');
       assert.equal(want.status, 4);
       assert.equal(got.messages, 'Premature end of file!');
-      assert.match(got.sentence, /incomplete/);
-      assert.match(got.previewMeta, /incomplete/);
-      assert.ok(want.output.toString('latin1').endsWith('\\>>\r\n'), 'the partial output ends in a line end');
-      assert.deepEqual(await previewLines(page), want.output.toString('latin1').split('\r\n').slice(0, -1));
+      assert.match(got.outputMeta, /incomplete/);
+      assert.ok(got.problems.some((row) => /Premature end of file! \[premature-end\] VELDOR$/.test(row)));
+      assert.deepEqual(await outputLines(page), want.output.toString('latin1').split('\r\n'));
     });
 
-    test('takes NUL, bytes 128-255, lone CRs and Ctrl-Z as the command does', { timeout: 60_000 }, async () => {
+    test('shows a file that is not UTF-8 or holds NUL read-only, and converts its exact bytes', { timeout: 60_000 }, async () => {
       const { want, got } = await expectSame(page, writeInput('raw.bin', rawBytes()), 'MAIN');
       assert.ok(want.output.includes(0) && want.output.includes(0xff), 'the output keeps NUL and 255');
       assert.ok(!want.output.includes(Buffer.from('AFTER')), 'nothing after Ctrl-Z');
       assert.match(got.messages, /^Warning! {2}Label definiton "N\u0000\u00e9\u00ff" not in top level!$/);
+      assert.match(await page.locator('#program-notice').textContent(), /read-only because it holds NUL bytes/);
+      assert.equal(await programEditor(page).getAttribute('aria-readonly'), 'true');
+      await chooseFile(page, writeInput('latin1.txt', Buffer.from('\\<< GLABEL \xc9T \\>>', 'latin1')), 'MAIN');
+      assert.match(await page.locator('#program-notice').textContent(), /not valid UTF-8/);
+      await expectSameOnScreen(page, path.join(work, 'inputs', 'latin1.txt'), 'MAIN');
+      await chooseFile(page, path.join(SOURCE, 'examples', 'sum.txt'), 'MAIN');
+      assert.equal(await page.locator('#program-notice').isVisible(), false);
+      assert.equal(await programEditor(page).getAttribute('aria-readonly'), null);
+    });
+
+    test('gives the checker\'s findings with their positions, as the native checker does', { timeout: 60_000 }, async () => {
+      for (const [file, name] of [['countdown.txt', 'MAIN'], ['two_warnings.txt', 'MAIN']]) {
+        const input = file === 'countdown.txt' ? path.join(SOURCE, 'examples', file) : path.join(work, 'inputs', file);
+        await chooseFile(page, input, name);
+        const rows = await problemRows(page);
+        const found = rows.filter((row) => row.endsWith(' VELDOR-check')).map((row) => row.replace(/ VELDOR-check$/, ''));
+        assert.deepEqual(found.sort(), runChecker(input, name).sort(), `${file}: the checker's rows`);
+        for (const row of rows) assert.match(row, /^\d+:\d+ /, `${file}: a row without its position: ${row}`);
+      }
     });
 
     test('converts the real programs of the corpus', { timeout: 300_000 }, async (t) => {
@@ -278,9 +448,7 @@ for (const [where, url] of ORIGINS) {
     });
 
     test('converts a 10 MB program without freezing the page, as fast as the command', { timeout: 300_000 }, async (t) => {
-      const input = path.join(work, 'big.txt');
-      if (!fs.existsSync(input))
-        execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(BIG_SIZE), input], { timeout: 120_000 });
+      const input = generated(BIG_SIZE);
       // The page's main thread keeps ticking while the worker converts.
       await page.evaluate(() => {
         window.longestPause = 0;
@@ -291,27 +459,37 @@ for (const [where, url] of ORIGINS) {
           last = now;
         }, 10);
       });
-      await page.getByLabel('Program file').setInputFiles(input);
       const started = Date.now();
-      await page.getByRole('button', { name: 'Convert' }).click();
-      assert.equal((await page.locator('#convert').textContent()).trim(), 'Converting…', 'no busy sign');
+      await page.getByLabel('Program file').setInputFiles(input);
+      await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('generated'));
       await page.locator('#result[aria-busy="false"]').waitFor();
       const pageSeconds = (Date.now() - started) / 1000;
       const pause = await page.evaluate(() => { clearInterval(window.ticker); return window.longestPause; });
-      const shown = await readResult(page, pageSeconds);
+      await settled(page);
       const want = runCommand(input, 'MAIN');
       const command = Math.min(want.seconds, runCommand(input, 'MAIN').seconds);
-      t.diagnostic(`10 MB: page ${pageSeconds.toFixed(2)} s, command ${command.toFixed(2)} s, ` +
+      t.diagnostic(`10 MB: page ${pageSeconds.toFixed(2)} s from choosing to output, command ${command.toFixed(2)} s, ` +
         `longest pause of the page ${pause.toFixed(0)} ms`);
+      const shown = await readResult(page);
       assert.equal(shown.status, '0');
       assert.equal(shown.messages, consoleText(want.stdout));
       assert.ok(shown.download.equals(want.output), 'downloaded bytes differ');
+      assert.ok(shown.copied.equals(want.output), 'copied bytes differ');
       const lines = want.output.toString('latin1').split('\r\n');
-      assert.match(shown.previewMeta, new RegExp(`^${lines.length.toLocaleString('en')} lines`));
-      const preview = await previewLines(page);
-      assert.deepEqual([preview[0], preview.at(-1)], [lines[0], lines.at(-1)], 'the preview shows both ends');
+      assert.match(shown.outputMeta, new RegExp(`^${lines.length.toLocaleString('en')} lines`));
+      assert.deepEqual((await outputLines(page))[0], lines[0]);
+      // The output's last line, and its 7-digit number fitting its column.
+      await outputView(page).click();
+      await page.keyboard.press('Control+End');
+      await page.waitForFunction((n) => [...document.querySelectorAll('#output .cm-lineNumbers .cm-gutterElement')]
+        .some((e) => e.textContent === String(n)), lines.length);
+      assert.equal((await outputLines(page)).at(-1), lines.at(-1));
+      const overflow = await page.locator('#output .cm-lineNumbers .cm-gutterElement').evaluateAll((cells) =>
+        cells.filter((c) => c.scrollWidth > c.clientWidth).length);
+      assert.equal(overflow, 0, 'line numbers overflow their column');
       assert.ok(pause < 500, `the page froze for ${pause.toFixed(0)} ms`);
       assert.ok(pageSeconds <= 2 * command + 1, `the page took ${pageSeconds} s, the command ${command} s`);
+      await chooseFile(page, path.join(SOURCE, 'examples', 'sum.txt'), 'MAIN');
     });
   });
 }
@@ -323,6 +501,7 @@ describe('the page without a worker', () => {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.engine), 'page');
       await expectSame(page, path.join(SOURCE, 'examples', 'menu.txt'), 'MENU');
       await expectSame(page, writeInput('premature2.txt', '\\<< GLABEL'), 'MAIN');
+      await expectSame(page, generated(300_000), 'MAIN');
     } finally {
       await page.context().close();
     }
@@ -330,41 +509,246 @@ describe('the page without a worker', () => {
 });
 
 describe('using the page', () => {
-  test('a dropped file converts from the keyboard', { timeout: 60_000 }, async () => {
-    const page = await openPage(ORIGINS[0][1]());
+  let page;
+  before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
+  after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
+
+  test('typing a program: the output follows each keystroke, converted from UTF-8', { timeout: 60_000 }, async () => {
+    const watch = await watchFrames(page);
+    await programEditor(page).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Delete');
+    await settled(page);
+    assert.equal(await page.locator('#result').getAttribute('data-status'), '0');
+    const typed = '\\<< 1 GLABEL ÉTÉ 2 GOTOGL ÉTÉ \\>>';
+    await page.keyboard.type(typed, { delay: 15 });
+    await settled(page);
+    assert.deepEqual(await watch(), [], 'an older output was drawn as if it were the program\'s');
+    assert.equal(await programEditor(page).textContent(), typed);
+    await expectSameOnScreen(page, writeInput('typed.txt', typed), 'MAIN');
+    // Undo takes the typing back.
+    await programEditor(page).click();
+    for (let i = 0; i < 40; i++) await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await programEditor(page).textContent(), '');
+  });
+
+  test('pasting a program and editing the name: the output follows without a button', { timeout: 60_000 }, async () => {
+    const pasted = '\\<<\n  GLABEL A\n  \\<< GLABEL B \\>>\n  GOTOGL A\n\\>>\n';
+    await programEditor(page).click();
+    await page.keyboard.press('Control+A');
+    await programEditor(page).evaluate((content, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, pasted);
+    await settled(page);
+    await expectSameOnScreen(page, writeInput('pasted.txt', pasted), 'MAIN');
+    await page.getByLabel('Main function name').fill('START');
+    await settled(page);
+    const { got } = await expectSameOnScreen(page, path.join(work, 'inputs', 'pasted.txt'), 'START');
+    assert.ok(got.download.includes(Buffer.from("'START' STO")), 'the output is not the new name\'s');
+  });
+
+  test('never shows an older program\'s output: big file, then a premature one, then the name', { timeout: 120_000 }, async () => {
+    const big = generated(3_000_000);
+    const premature = writeInput('premature.txt', '\\<< 1 \\<< 2 \\>> GOTOGL');
+    await chooseFile(page, big, 'MAIN');
+    assert.equal(await page.locator('#result').getAttribute('data-status'), '0');
+    const watch = await watchFrames(page);
+    // Chosen after a finished big conversion, and again while one runs.
+    await page.getByLabel('Program file').setInputFiles(premature);
+    await settled(page);
+    await page.getByLabel('Program file').setInputFiles(big);
+    await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('generated'));
+    await page.getByLabel('Program file').setInputFiles(premature);
+    await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('premature'));
+    await page.getByLabel('Main function name').fill('OTHER');
+    await settled(page);
+    assert.deepEqual(await watch(), [], 'an older output was drawn as if it were the program\'s');
+    const got = await readResult(page);
+    assert.equal(got.status, '4');
+    assert.match(got.sentence, /incomplete/);
+    assert.equal(got.download, null);
+    assert.equal(await page.locator('#download').isVisible(), false);
+  });
+
+  test('Examples opens sum, menu and the program with mistakes', { timeout: 60_000 }, async () => {
+    for (const [value, file, name] of [['countdown', 'countdown.txt', 'MAIN'], ['menu', 'menu.txt', 'MENU'], ['sum', 'sum.txt', 'MAIN']]) {
+      await page.getByLabel('Examples').selectOption(value);
+      await page.waitForFunction((f) => document.getElementById('program-meta').textContent === `example ${f}`, file);
+      await settled(page);
+      assert.equal(await page.getByLabel('Main function name').inputValue(), name);
+      const { got } = await expectSameOnScreen(page, path.join(SOURCE, 'examples', file), name, file);
+      if (value === 'countdown') assert.ok(got.problems.length >= 3, `countdown: ${got.problems.length} problems`);
+      if (value === 'sum') {
+        assert.deepEqual(got.problems, []);
+        assert.match(await page.locator('#problems-empty').textContent(), /^No problems/);
+      }
+    }
+  });
+
+  test('choosing a problem puts the cursor on its line and column; the lines are marked', { timeout: 60_000 }, async () => {
+    await page.getByLabel('Examples').selectOption('countdown');
+    await settled(page);
+    const rows = page.locator('#problems li button');
+    assert.ok(await rows.count() >= 3);
+    assert.ok(await page.locator('#editor .cm-lint-marker').count() >= 2, 'no lines marked');
+    for (let i = 0; i < await rows.count(); i++) {
+      const [line, column] = (await rows.nth(i).locator('.where').textContent()).split(':').map(Number);
+      await rows.nth(i).click();
+      assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor has no focus');
+      assert.equal(await page.locator('#editor .cm-lineNumbers .cm-activeLineGutter').textContent(), String(line));
+      // The cursor's column: the text of its line before it, in bytes.
+      const before = await page.evaluate(() => {
+        const sel = window.getSelection();
+        const range = document.createRange();
+        range.setStart(sel.focusNode.parentElement.closest('.cm-line'), 0);
+        range.setEnd(sel.focusNode, sel.focusOffset);
+        return range.toString();
+      });
+      assert.equal(Buffer.byteLength(before) + 1, column, `row ${i}: the cursor's column`);
+    }
+  });
+
+  test('the address holds the program and the name, and brings both back', { timeout: 60_000 }, async () => {
+    const program = '\\<< GLABEL ÉTAPE 1 GOTOGL ÉTAPE \\>>\n';
+    await programEditor(page).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.insertText(program);
+    await page.getByLabel('Main function name').fill('SHARED');
+    await page.waitForFunction(() => location.hash.includes('name=SHARED&program='));
+    const address = page.url();
+    assert.ok(!address.includes('GLABEL'), 'the program is not compressed');
+    const other = await openPage(address);
     try {
-      const input = path.join(SOURCE, 'examples', 'sum.txt');
-      const bytes = [...fs.readFileSync(input)];
-      const drop = await page.evaluateHandle((bytes) => {
-        const data = new DataTransfer();
-        data.items.add(new File([new Uint8Array(bytes)], 'sum.txt'));
-        return data;
-      }, bytes);
-      await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
-      await page.getByLabel('Main function name').fill('MAIN');
-      await page.getByLabel('Main function name').press('Enter');
-      await page.locator('#result[aria-busy="false"]').waitFor();
-      const got = await readResult(page, 0);
-      assert.equal(got.fileName, 'sum.out');
-      assert.ok(got.download.equals(runCommand(input, 'MAIN').output));
+      assert.equal(await other.getByLabel('Main function name').inputValue(), 'SHARED');
+      assert.equal(await programEditor(other).textContent(), program.trimEnd());
+      await expectSameOnScreen(other, writeInput('shared.txt', program), 'SHARED');
+    } finally {
+      await other.context().close();
+    }
+  });
+
+  test('focus stays where it was through a conversion', { timeout: 60_000 }, async () => {
+    await page.getByLabel('Examples').selectOption('sum');
+    await settled(page);
+    await page.getByLabel('Main function name').click();
+    await page.keyboard.type('X');
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
+    await page.getByRole('button', { name: 'Convert' }).focus();
+    await page.keyboard.press('Enter');
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'convert');
+    await programEditor(page).click();
+    await page.keyboard.type(' 1');
+    await settled(page);
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement));
+  });
+
+  test('a dropped file is opened and converted', { timeout: 60_000 }, async () => {
+    const input = path.join(SOURCE, 'examples', 'menu.txt');
+    const drop = await page.evaluateHandle((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], 'menu.txt'));
+      return data;
+    }, [...fs.readFileSync(input)]);
+    await page.getByLabel('Main function name').fill('MENU');
+    await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
+    await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('menu.txt'));
+    await settled(page);
+    const { got } = await expectSameOnScreen(page, input, 'MENU');
+    assert.equal(got.fileName, 'menu.out');
+  });
+
+  test('says what is missing: a main function name', { timeout: 60_000 }, async () => {
+    await page.getByLabel('Main function name').fill('');
+    await assert.doesNotReject(page.getByRole('alert').filter({ hasText: 'name' }).waitFor());
+    assert.equal(await page.getByRole('link', { name: /^Download/ }).isVisible(), false);
+    await page.getByLabel('Main function name').fill('MAIN');
+    await settled(page);
+  });
+
+  test('copying the output, by button or selection, gives the DOS text on the clipboard itself', { timeout: 60_000 }, async () => {
+    await page.getByLabel('Examples').selectOption('menu');
+    await settled(page);
+    await page.getByRole('button', { name: 'Copy output' }).click();
+    await page.getByRole('status').filter({ hasText: 'Copied' }).waitFor();
+    const clipboard = () => page.evaluate(() => navigator.clipboard.readText()).then((t) => Buffer.from(t, 'utf8'));
+    const want = runCommand(path.join(SOURCE, 'examples', 'menu.txt'), 'MENU').output;
+    assert.ok((await clipboard()).equals(want), 'Copy output');
+    // So does a selection of the whole output, copied from the keyboard.
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await outputView(page).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Control+C');
+    for (let i = 0; i < 50 && (await clipboard()).length === 0; i++) await page.waitForTimeout(20);
+    assert.ok((await clipboard()).equals(want), 'Ctrl+A, Ctrl+C in the output');
+  });
+});
+
+describe('the page for everyone', () => {
+  for (const scheme of ['light', 'dark']) {
+    test(`axe finds nothing in ${scheme} mode, before and after a conversion, with problems shown`, { timeout: 120_000 }, async () => {
+      const page = await openPage(ORIGINS[0][1](), { scheme });
+      try {
+        assert.deepEqual(await axeViolations(page), [], 'on opening');
+        await page.getByLabel('Examples').selectOption('countdown');
+        await settled(page);
+        assert.ok((await problemRows(page)).length > 0);
+        await page.locator('.messages-box summary').click();
+        assert.deepEqual(await axeViolations(page), [], 'with problems shown');
+        await chooseFile(page, writeInput('premature3.txt', '\\<< GLABEL'), 'MAIN');
+        assert.deepEqual(await axeViolations(page), [], 'after a premature end');
+        const ground = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+        const ink = await page.evaluate(() => getComputedStyle(document.body).color);
+        const dark = contrast(ground, 'rgb(0, 0, 0)') < contrast(ground, 'rgb(255, 255, 255)');
+        assert.equal(dark, scheme === 'dark', `the page is not ${scheme}: ${ground}`);
+        assert.ok(contrast(ground, ink) >= 7, 'text on the page is faint');
+        // Every stop of the keyboard shows a ring of at least 3:1; Esc
+        // lets Tab leave the program editor, where Tab indents.
+        await page.locator('body').click({ position: { x: 1, y: 1 } });
+        for (let i = 0; i < 30; i++) {
+          if (await programEditor(page).evaluate((e) => e === document.activeElement)) await page.keyboard.press('Escape');
+          await page.keyboard.press('Tab');
+          await page.waitForTimeout(50);  // the editor marks its focus a moment later
+          if (await page.evaluate(() => document.activeElement === document.body)) break;  // the last stop
+          const ring = await focusRing(page);
+          assert.equal(ring.style, 'solid', `stop ${i}: no focus ring on ${ring.element}`);
+          assert.ok(ring.width >= 2, `stop ${i}: a thin focus ring`);
+          assert.ok(contrast(ring.color, ring.behind) >= 3, `stop ${i}: ring ${ring.color} on ${ring.behind}`);
+        }
+      } finally {
+        await page.context().close();
+      }
+    });
+  }
+
+  test('on a phone the result comes into view and nothing scrolls sideways', { timeout: 120_000 }, async () => {
+    const page = await openPage(ORIGINS[1][1](), { width: 390, height: 844 });
+    try {
+      const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.equal(await sideways(), 0, 'the page scrolls sideways on opening');
+      for (const input of [path.join(SOURCE, 'examples', 'countdown.txt'), generated(BIG_SIZE)]) {
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await chooseFile(page, input, 'MAIN');
+        await page.waitForTimeout(100);
+        const box = await page.locator('#status').boundingBox();
+        assert.ok(box.y >= 0 && box.y + box.height <= 844, `the result is out of view: ${JSON.stringify(box)}`);
+        assert.equal(await sideways(), 0, `the page scrolls sideways with ${path.basename(input)}`);
+      }
     } finally {
       await page.context().close();
     }
   });
 
-  test('says what is missing before converting', { timeout: 60_000 }, async () => {
-    const page = await openPage(ORIGINS[0][1](), { width: 390 });
-    try {
-      await page.getByRole('button', { name: 'Convert' }).click();
-      await assert.doesNotReject(page.getByRole('alert').filter({ hasText: 'Choose a program file' }).waitFor());
-      assert.ok(await page.getByLabel('Program file').evaluate((e) => e === document.activeElement));
-      await page.getByLabel('Program file').setInputFiles(path.join(SOURCE, 'examples', 'sum.txt'));
-      await page.getByLabel('Main function name').fill('');
-      await page.getByRole('button', { name: 'Convert' }).click();
-      await assert.doesNotReject(page.getByRole('alert').filter({ hasText: 'name' }).waitFor());
-      assert.equal(await page.locator('#result').isVisible(), false);
-    } finally {
-      await page.context().close();
-    }
+  test('without JavaScript the page says what it needs', { timeout: 10_000 }, async () => {
+    // A browser with scripting off shows the <noscript> part; Chromium's
+    // switch for tests turns scripts off but parses as if they ran.
+    const html = fs.readFileSync(path.join(SITE, 'index.html'), 'utf8');
+    const notice = /<main>\s*<noscript>([\s\S]*?)<\/noscript>/.exec(html);
+    assert.ok(notice, 'no <noscript> notice at the top of main');
+    assert.match(notice[1].replace(/\s+/g, ' '), /Turn JavaScript on for this page, or use the command/);
   });
 });

@@ -1,21 +1,21 @@
 # Puts the web page together: index.html with the style sheet, the page
-# script and the converter engine written into it, so that the one file
-# works from any static host and straight from disk.
+# script (bundled with CodeMirror) and the engine written into it, so that
+# the one file works from any static host and straight from disk.
 #
-#   cmake -DSOURCE=web -DCOMMAND_JS=VELDOR.js -DVERSION=x.y.z
-#         -DOUT=site/index.html -P bundle.cmake
+#   cmake -DSOURCE=web -DENGINE_JS=veldor_engine.js -DAPP_JS=app.bundle.js
+#         -DVERSION=x.y.z -DOUT=site/index.html -P bundle.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${SOURCE}/index.html" html)
 file(READ "${SOURCE}/style.css" style)
-file(READ "${SOURCE}/app.js" app)
+file(READ "${APP_JS}" app)
 file(READ "${SOURCE}/engine.js" engine)
-file(READ "${COMMAND_JS}" command)
+file(READ "${ENGINE_JS}" module)
 
-# The engine is one function: the command's Emscripten module and the
-# conversion code around it. Its source text starts the page's worker.
-set(engine_js "function veldorEngine(inWorker) {\n${command}\n${engine}\n}\n")
+# The engine is one function: the Emscripten module and the code that
+# runs it. Its source text starts the page's worker.
+set(engine_js "function veldorEngine(inWorker) {\n${module}\n${engine}\n}\n")
 
 # An inline script ends at the first `</script`; none may hold one.
 foreach(part app engine_js)

@@ -1,18 +1,18 @@
-// The converter engine: runs the command's own `main` once per conversion.
+// The engine: one instance of the Emscripten module, in which each
+// conversion and each check runs afresh.
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
-// right behind the command built by Emscripten, which defines
-// `createVeldor`. Called in the page, the function returns { convert };
-// called as a worker's script with `inWorker` true, it also answers the
-// page's messages, one conversion each.
+// right behind the module built by Emscripten, which defines
+// `createVeldor`. Called in the page, the function returns { run };
+// called as a worker's script with `inWorker` true, it answers the page's
+// messages instead.
 
-// A growing byte buffer for what the command writes to standard output
-// or standard error, one byte at a time.
+// A growing byte buffer for what a run writes to standard output or
+// standard error, one byte at a time.
 function ByteSink() {
   let bytes = new Uint8Array(256);
   let size = 0;
-  // Adds one byte. (A function with no `buffer` property: Emscripten then
-  // writes every byte through as it comes and adds no line end of its own.)
+  // Adds one byte.
   this.push = (byte) => {
     if (size === bytes.length) {
       const bigger = new Uint8Array(bytes.length * 2);
@@ -25,55 +25,145 @@ function ByteSink() {
   this.bytes = () => bytes.slice(0, size);
 }
 
-// Converts the program `input` (a Uint8Array) with main function name
-// `name`, exactly as `VELDOR /in /out name` would: a fresh instance of the
-// command gets /in in its own memory file system, runs its main, and the
-// promise gives its status, standard output and standard error bytes, and
-// the bytes of /out (null when the command did not create it).
-function convert(input, name) {
-  return new Promise((resolve, reject) => {
-    const stdout = new ByteSink();
-    const stderr = new ByteSink();
-    const module = {
-      arguments: ['/in', '/out', name],
-      stdin: () => null,  // the command reads no standard input
-      stdout: stdout.push,
-      stderr: stderr.push,
+// The console of the run under way: where the module's standard output
+// and standard error go. Emscripten calls these with one byte at a time
+// and, given functions with no `buffer` property, adds nothing of its own.
+let runConsole = null;
+
+// The one instance, made on first use, and remade only after a run ended
+// the process (exit() on running out of memory) or the module aborted.
+let instance = null;
+
+// The module instance, ready to run.
+function ready() {
+  if (!instance) {
+    instance = createVeldor({
+      stdin: () => null,  // neither command reads standard input
+      stdout: (byte) => { if (runConsole) runConsole.stdout.push(byte); },
+      stderr: (byte) => { if (runConsole) runConsole.stderr.push(byte); },
       print: () => {},
       printErr: () => {},
-      preRun: [() => module.FS.writeFile('/in', input)],
-      // main returned or exit() was called: the run is over.
-      onExit: (status) => {
-        let output = null;
-        try {
-          output = module.FS.readFile('/out');
-        } catch (e) {
-          // no /out: the command stopped before it created it
-        }
-        resolve({ status, stdout: stdout.bytes(), stderr: stderr.bytes(), output });
-      },
-      // The module itself failed (out of memory, say): no status to give.
-      onAbort: (what) => reject(new Error('the converter stopped: ' + what)),
-    };
-    createVeldor(module).catch(reject);
+    });
+    instance.catch(() => { instance = null; });
+  }
+  return instance;
+}
+
+// The argument vector `args` (strings, written as UTF-8) in the module's
+// memory: the pointer to it and every block to free afterwards.
+function argumentVector(module, args) {
+  const blocks = [];
+  const argv = module._malloc(4 * (args.length + 1));
+  blocks.push(argv);
+  const words = new Uint32Array(module.HEAPU8.buffer, argv, args.length + 1);
+  args.forEach((arg, i) => {
+    const bytes = new TextEncoder().encode(arg);
+    const at = module._malloc(bytes.length + 1);
+    blocks.push(at);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    words[i] = at;
   });
+  words[args.length] = 0;
+  return { argv, blocks };
 }
 
-// In a worker: one message { id, input, name } asks for one conversion; the
-// answer { id, result } or { id, error } hands the buffers over.
+// Runs one entry of the module (`veldor_convert` or `veldor_check`) as the
+// command would run with `args`, /in holding `input`: its status, standard
+// output and standard error bytes, and the bytes of /out (null when the
+// run did not create it). The files are removed again afterwards.
+async function runEntry(entry, args, input) {
+  const module = await ready();
+  module.FS.writeFile('/in', input);
+  const sinks = { stdout: new ByteSink(), stderr: new ByteSink() };
+  runConsole = sinks;
+  let status;
+  let alive = true;
+  const { argv, blocks } = argumentVector(module, args);
+  try {
+    status = module['_' + entry](args.length, argv);
+  } catch (e) {
+    // exit() or an abort: the process is over, and so is this instance.
+    alive = false;
+    instance = null;
+    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
+    status = e.status;
+  } finally {
+    runConsole = null;
+  }
+  let output = null;
+  try {
+    output = module.FS.readFile('/out');
+  } catch (e) {
+    // no /out: the run stopped before it created it, or was a check
+  }
+  if (alive) {
+    for (const at of blocks) module._free(at);
+    if (output) module.FS.unlink('/out');
+    module.FS.unlink('/in');
+  }
+  return { status, stdout: sinks.stdout.bytes(), stderr: sinks.stderr.bytes(), output };
+}
+
+// Whether this build holds the checker.
+async function canCheck() {
+  const module = await ready();
+  return typeof module._veldor_check === 'function';
+}
+
+// Converts `input` (a Uint8Array) as `VELDOR /in /out name` would.
+function convert(input, name) {
+  return runEntry('veldor_convert', ['VELDOR', '/in', '/out', name], input);
+}
+
+// Checks `input` as `VELDOR-check /in name` would.
+function check(input, name) {
+  return runEntry('veldor_check', ['VELDOR-check', '/in', name], input);
+}
+
+// One request: converts `input` and hands the result to `answer` at once;
+// then, if asked and the build can, checks it and hands that over too,
+// unless `superseded()` says a newer request has come in meanwhile (the
+// page would not show this check). Between the two, the page draws the
+// output and a newer request may come in.
+async function run(input, name, wantCheck, answer, superseded = () => false) {
+  answer('converted', await convert(input, name));
+  if (!wantCheck || !await canCheck()) return;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  if (!superseded()) answer('checked', await check(input, name));
+}
+
+// In a worker: a message { id, input, name, check } asks for a run; each
+// answer { id, kind, result } or { id, error } hands its buffers over.
+// Only the newest request is run: one that a newer one overtook before it
+// began is dropped, since the page shows only the newest program.
 if (inWorker) {
-  self.onmessage = async (event) => {
-    const { id, input, name } = event.data;
-    try {
-      const result = await convert(new Uint8Array(input), name);
-      const moved = [result.stdout.buffer, result.stderr.buffer];
-      if (result.output) moved.push(result.output.buffer);
-      self.postMessage({ id, result }, moved);
-    } catch (e) {
-      self.postMessage({ id, error: String(e && e.message || e) });
+  let newest = null;
+  let working = false;
+  const work = async () => {
+    working = true;
+    while (newest) {
+      const { id, input, name, check: wantCheck } = newest;
+      newest = null;
+      try {
+        await run(new Uint8Array(input), name, wantCheck, (kind, result) => {
+          const moved = [result.stdout.buffer, result.stderr.buffer];
+          if (result.output) moved.push(result.output.buffer);
+          self.postMessage({ id, kind, result }, moved);
+        }, () => newest !== null);
+      } catch (e) {
+        self.postMessage({ id, error: String(e && e.message || e) });
+      }
     }
+    working = false;
   };
-  self.postMessage({ ready: true });
+  self.onmessage = (event) => {
+    newest = event.data;
+    if (!working) work();
+  };
+  canCheck().then(
+    (checker) => self.postMessage({ ready: true, checker }),
+    (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { convert };
+return { run, canCheck };

@@ -1,5 +1,6 @@
-// Takes the README's picture of the web page: examples/sum.txt converted
-// on the built page, at desktop width, saved as doc/web-page.png.
+// Takes the README's picture of the web page: the example with mistakes
+// (examples/countdown.txt) opened on the built page, its output and its
+// problems, at desktop width, saved as doc/web-page.png.
 //
 //   node web/screenshot.mjs     (after cmake --build --preset web)
 import fs from 'node:fs';
@@ -25,12 +26,16 @@ const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-backgr
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: findChromium(), args, timeout: 60_000 });
 try {
-  const page = await browser.newPage({ viewport: { width: 960, height: 1120 } });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1420 }, colorScheme: 'light' });
   await page.goto(pageUrl);
-  await page.getByLabel('Program file').setInputFiles(path.join(SOURCE, 'examples', 'sum.txt'));
-  await page.getByLabel('Main function name').fill('MAIN');
-  await page.getByRole('button', { name: 'Convert' }).click();
-  await page.locator('#result[aria-busy="false"]').waitFor({ timeout: 30_000 });
+  await page.waitForFunction(() => document.documentElement.dataset.engine !== undefined);
+  await page.getByLabel('Examples').selectOption('countdown');
+  await page.waitForFunction(() => {
+    const result = document.getElementById('result');
+    return result.dataset.shown === result.dataset.wanted &&
+      document.getElementById('problems').dataset.shown === result.dataset.shown;
+  }, null, { timeout: 30_000 });
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.mouse.move(0, 0);
   await page.screenshot({ path: path.join(SOURCE, 'doc', 'web-page.png') });
 } finally {
