@@ -20,6 +20,9 @@ umask 022
 
 rm -rf dist build-dist
 mkdir dist build-dist
+# The page's script is bundled from the packages web/package-lock.json
+# pins, installed afresh.
+npm ci --prefix web --no-audit --no-fund >/dev/null
 for preset in default arm64 windows web; do
   echo "== $preset"
   build=build-dist/$preset
