@@ -86,6 +86,8 @@ rm "$web/LICENSE"
 diff -r "$first/build-dist/web/site" "$web" >&2 ||
   fail "web zip: not the built page's folder"
 [ -f "$web/index.html" ] || fail "web zip: no index.html"
+grep -q '^---- @codemirror/view ' "$web/THIRD-PARTY-LICENSES.txt" ||
+  fail "web zip: no licences of the bundled packages"
 
 # No build folder in anything a user gets.
 if found=$(grep -rlaF "$tmp" "$tmp/unpacked"); then
