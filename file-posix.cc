@@ -180,22 +180,10 @@ bool CloseDescriptor(int fd) {
   return close(fd) == 0;
 }
 
-void GiveBackInput(std::size_t count) {
-  if (count > 0)
-    lseek(input.fd, -static_cast<off_t>(count), SEEK_CUR);
-}
-
 bool StartedClosed(int fd) {
   return fd >= 0 && fd <= 2 && started_closed[fd];
 }
 
-long long InputOffset() {
-  struct stat st;
-  if (fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode))
-    return -1;
-  return lseek(input.fd, 0, SEEK_CUR);
-}
-
-bool SeekInput(long long offset) {
-  return lseek(input.fd, static_cast<off_t>(offset), SEEK_SET) == offset;
+long long MoveInputOffset(long long offset, int whence) {
+  return lseek(input.fd, static_cast<off_t>(offset), whence);
 }

@@ -172,23 +172,11 @@ bool CloseDescriptor(int fd) {
   return _close(fd) == 0;
 }
 
-void GiveBackInput(std::size_t count) {
-  if (count > 0)
-    _lseeki64(input.fd, -static_cast<long long>(count), SEEK_CUR);
-}
-
 // A closed standard stream stays closed here: writes to it fail.
 bool StartedClosed(int) {
   return false;
 }
 
-long long InputOffset() {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(input.fd));
-  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK)
-    return -1;
-  return _lseeki64(input.fd, 0, SEEK_CUR);
-}
-
-bool SeekInput(long long offset) {
-  return _lseeki64(input.fd, offset, SEEK_SET) == offset;
+long long MoveInputOffset(long long offset, int whence) {
+  return _lseeki64(input.fd, offset, whence);
 }

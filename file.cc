@@ -3,6 +3,7 @@
 #include "file.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "input/token_reader.h"
 #include "run_state.h"
@@ -116,6 +117,21 @@ long ReadInput(char* buf, std::size_t size) {
     if (n >= 0 || !TryAgain(input.fd, false))
       return n;
   }
+}
+
+void GiveBackInput(std::size_t count) {
+  if (count > 0)
+    MoveInputOffset(-static_cast<long long>(count), SEEK_CUR);
+}
+
+long long InputOffset() {
+  if (IdentityOfInput().kind != FileKind::kDisk)
+    return -1;
+  return MoveInputOffset(0, SEEK_CUR);
+}
+
+bool SeekInput(long long offset) {
+  return MoveInputOffset(offset, SEEK_SET) == offset;
 }
 
 bool WriteOutput(const char* buf, std::size_t size) {

@@ -110,6 +110,10 @@ long long InputOffset();
 // it. False if that fails.
 bool SeekInput(long long offset);
 
+// The platform's half of the three above: moves the input's offset as
+// lseek does (SEEK_SET, SEEK_CUR) and gives the new one, or -1.
+long long MoveInputOffset(long long offset, int whence);
+
 // Hands all `size` bytes at `buf` to the operating system, continuing a
 // write cut short from where it stopped, and waiting where the output
 // cannot take more yet. False if the write failed.

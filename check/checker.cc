@@ -32,13 +32,6 @@ std::string Programs(std::uint64_t n) {
                                      : " programs opened with \\<< are");
 }
 
-// Whether the token in `token` is a keyword; `label` tells which.
-bool IsKeyword(bool* label) {
-  bool may_be = token[0] == 'G' || token[0] == 'g';
-  *label = may_be && MatchKeyword(token, "GLABEL", 6);
-  return *label || (may_be && MatchKeyword(token, "GOTOGL", 6));
-}
-
 // Reads the input again from `start` and notes where each jump to a name
 // of `jumps` stands. None of those names is defined anywhere, so every
 // jump to them counts. Gives kConverted, or what stopped the reader.
@@ -48,13 +41,13 @@ Status FindJumps(long long start, JumpsAhead* jumps) {
   StartReading();
   KeepPositions();
   while (ReadToken()) {
-    bool label;
-    if (!IsKeyword(&label))
+    Keyword keyword = KeywordOf(token);
+    if (keyword == Keyword::kNone)
       continue;
     if (!ReadToken())
       break;
     auto places = jumps->find(std::string(token));
-    if (!label && places != jumps->end())
+    if (keyword == Keyword::kJump && places != jumps->end())
       places->second.push_back(TokenPosition());
   }
   return ReaderFailure();
@@ -82,16 +75,17 @@ Status CheckLabels(const std::string& main_name, Findings* findings) {
           "in the first token, so that a \\<< or an @ there is not read as "
           "one; save the file without it");
     first = false;
-    bool label;
-    if (IsKeyword(&label)) {
-      std::string keyword = Shown(std::string(token));
+    Keyword keyword = KeywordOf(token);
+    if (keyword != Keyword::kNone) {
+      bool label = keyword == Keyword::kLabel;
+      std::string shown_keyword = Shown(std::string(token));
       if (!ReadToken()) {
         if (ReaderFailure() != kConverted)
           return ReaderFailure();
         add(at, "premature-end",
-            keyword + " has no name behind it: VELDOR stops here with "
-                      "status 4 and the output is left without its end; "
-                      "add the label name");
+            shown_keyword + " has no name behind it: VELDOR stops here "
+                            "with status 4 and the output is left without "
+                            "its end; add the label name");
         break;
       }
       Position name_at = last_token = TokenPosition();

@@ -51,4 +51,21 @@ TEST(MatchKeyword, FoldsNothingButAToZ) {
   EXPECT_TRUE(MatchKeyword("A", "a", 1));
 }
 
+// A token is a keyword when it begins with one, in any case; nothing
+// else is, an empty token included.
+TEST(KeywordOf, TellsLabelsAndJumpsByTheirFirstSixBytes) {
+  const struct {
+    const char* token;
+    Keyword keyword;
+  } cases[] = {
+      {"GLABEL", Keyword::kLabel},   {"glabelX", Keyword::kLabel},
+      {"GOTOGL", Keyword::kJump},    {"gotoGL;", Keyword::kJump},
+      {"GLABE", Keyword::kNone},     {"GOTO", Keyword::kNone},
+      {"\\<<", Keyword::kNone},      {"", Keyword::kNone},
+      {"XGLABEL", Keyword::kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KeywordOf(c.token), c.keyword) << c.token;
+}
+
 }  // namespace

@@ -21,16 +21,14 @@ Status EndOfInput(Status at_end) {
 Status ConvertLabels() {
   depth = 0;
   while (ReadToken()) {
-    // Both keywords begin with a G: most tokens are told apart by their
-    // first byte alone, which saves a tenth of the pass's instructions.
-    bool may_be_keyword = token[0] == 'G' || token[0] == 'g';
-    if (may_be_keyword && MatchKeyword(token, "GLABEL", 6)) {
+    Keyword keyword = KeywordOf(token);
+    if (keyword == Keyword::kLabel) {
       if (!ReadToken())
         return EndOfInput(kPrematureEnd);
       WarnIfNotTopLevel();
       WriteSegmentBreak();
       segment_name = token;
-    } else if (may_be_keyword && MatchKeyword(token, "GOTOGL", 6)) {
+    } else if (keyword == Keyword::kJump) {
       if (!ReadToken())
         return EndOfInput(kPrematureEnd);
       WriteJumpLine();

@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "check/check_run.h"
 #include "fuzz/fuzz_files.h"
@@ -64,17 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   WriteFile(in_path, program);
 
   // The report, standard output, goes to a file of its own for the run.
-  std::string report_path = FuzzDir() + "/report";
-  int saved = dup(1);
-  int report = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(report, 1);
-  close(report);
-  std::string args[] = {"VELDOR-check", in_path, main_name};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
-  int status = RunCheck(3, argv);
-  dup2(saved, 1);
-  close(saved);
-  std::string said = ReadFile(report_path);
+  std::string said;
+  int status = RunToFile(RunCheck, {"VELDOR-check", in_path, main_name},
+                         FuzzDir() + "/report", &said);
   Check(input.fd < 0, "the input left open");
   Check(status == (said.empty() ? 0 : 1), "status " + std::to_string(status));
 

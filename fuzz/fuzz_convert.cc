@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/fuzz_files.h"
 #include "run_state.h"
@@ -43,18 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   WriteFile(in_path, program);
 
   // The console, standard output, goes to a file of its own for the run.
-  std::string console_path = FuzzDir() + "/console";
-  int saved = dup(1);
-  int console = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(console, 1);
-  close(console);
-  std::string args[] = {"VELDOR", in_path, out_path, main_name};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                  args[3].data(), nullptr};
-  int status = VeldorMain(4, argv);
-  dup2(saved, 1);
-  close(saved);
-  std::string said = ReadFile(console_path);
+  std::string said;
+  int status = RunToFile(VeldorMain, {"VELDOR", in_path, out_path, main_name},
+                         FuzzDir() + "/console", &said);
   Check(input.fd < 0 && output.fd < 0, "a file left open");
 
   Expected want = Expect(program);

@@ -5,9 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include "tests/files.h"
 
 // Stops the fuzzer with a finding.
 inline void Check(bool ok, const std::string& what) {
@@ -38,6 +42,26 @@ inline void RemoveFuzzDir(std::initializer_list<const char*> files) {
   for (const char* file : files)
     unlink((FuzzDir() + file).c_str());
   rmdir(FuzzDir().c_str());
+}
+
+// Runs `entry` (a command's main) with `args`, its standard output going
+// to the file `path` for the run; gives the status, and in `said` all it
+// wrote there.
+inline int RunToFile(int (*entry)(int, char**), std::vector<std::string> args,
+                     const std::string& path, std::string* said) {
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int saved = dup(1);
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(file, 1);
+  close(file);
+  int status = entry(static_cast<int>(args.size()), argv.data());
+  dup2(saved, 1);
+  close(saved);
+  *said = ReadFile(path);
+  return status;
 }
 
 #endif  // VELDOR_FUZZ_FUZZ_FILES_H_

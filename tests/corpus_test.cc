@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,14 @@ class Corpus : public ::testing::Test {
         FAIL() << "no program corpus at " << corpus;
       GTEST_SKIP() << "no program corpus at " << corpus;
     }
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+      if (entry.path().extension() == ".txt")
+        programs.push_back(entry.path());
+    }
   }
   const fs::path corpus =
       fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
+  std::vector<fs::path> programs;  // every program of the corpus
 };
 
 TEST_F(Corpus, EveryRealProgramRoundTrips) {
@@ -42,15 +48,11 @@ TEST_F(Corpus, EveryRealProgramRoundTrips) {
       {"challenge_jmdavid.txt", "\" \""},
   };
   std::string dir = MakeTempDir();
-  int programs = 0;
-  for (const auto& entry : fs::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".txt")
-      continue;
-    ++programs;
-    std::string input = ReadFile(entry.path().string());
+  for (const fs::path& program : programs) {
+    std::string input = ReadFile(program.string());
     fs::remove(dir + "/out.txt");
-    RunResult r = RunVeldor({entry.path().string(), "out.txt", "PRG"}, dir);
-    const std::string file = entry.path().filename().string();
+    RunResult r = RunVeldor({program.string(), "out.txt", "PRG"}, dir);
+    const std::string file = program.filename().string();
     EXPECT_EQ(r.status, 0) << file;
     EXPECT_EQ(r.out + r.err, "") << file;
     Decoded d = DecodeOutput(ReadFile(dir + "/out.txt"), "PRG");
@@ -62,7 +64,7 @@ TEST_F(Corpus, EveryRealProgramRoundTrips) {
                 d.tokens.end())
           << file << " lost the string " << it->second;
   }
-  EXPECT_EQ(programs, 60);
+  EXPECT_EQ(programs.size(), 60u);
   fs::remove_all(dir);
 }
 
@@ -79,24 +81,20 @@ TEST_F(Corpus, CheckerFindsTheTwoProgramsLeftOpen) {
       {"challenge_jmdavid.txt", ":2:1" + unclosed},
   };
   std::string dir = MakeTempDir();
-  int programs = 0;
-  for (const auto& entry : fs::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".txt")
-      continue;
-    ++programs;
-    const std::string file = entry.path().filename().string();
+  for (const fs::path& program : programs) {
+    const std::string file = program.filename().string();
     RunOptions checker;
     checker.checker = true;
-    RunResult r = RunVeldor({entry.path().string(), "PRG"}, dir, checker);
+    RunResult r = RunVeldor({program.string(), "PRG"}, dir, checker);
     auto report = reports.find(file);
     std::string want = report == reports.end()
                            ? ""
-                           : entry.path().string() + report->second;
+                           : program.string() + report->second;
     EXPECT_EQ(r.out, want) << file;
     EXPECT_EQ(r.err, "") << file;
     EXPECT_EQ(r.status, want.empty() ? 0 : 1) << file;
   }
-  EXPECT_EQ(programs, 60);
+  EXPECT_EQ(programs.size(), 60u);
   fs::remove_all(dir);
 }
 

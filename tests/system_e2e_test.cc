@@ -253,25 +253,24 @@ TEST_F(SystemTest, NothingBehindACtrlZIsTakenFromASeekableInput) {
 // is the same file.
 TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   WriteFile(Path("in.txt"), kNested);
-  for (const char* output : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+  // Each name of standard output (1) or error (2), that stream >> log;
+  // the warning goes to the other one.
+  const struct {
+    const char* output;
+    int fd;
+  } names[] = {{"/dev/stdout", 1}, {"/dev/fd/1", 1}, {"/proc/self/fd/1", 1},
+               {"/dev/stderr", 2}, {"/dev/fd/2", 2}, {"/proc/self/fd/2", 2}};
+  for (const auto& name : names) {
     WriteFile(Path("log"), "older lines\n");
     RunOptions o;
-    o.stdout_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
-    RunResult r = RunVeldor({"in.txt", output, "MAIN"}, dir, o);
-    close(o.stdout_fd);
-    EXPECT_EQ(r.status, 0) << output;
-    EXPECT_EQ(r.err, kWarning) << output;
-    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut) << output;
-  }
-  for (const char* output : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
-    WriteFile(Path("log"), "older lines\n");
-    RunOptions o;
-    o.stderr_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
-    RunResult r = RunVeldor({"in.txt", output, "MAIN"}, dir, o);
-    close(o.stderr_fd);
-    EXPECT_EQ(r.status, 0) << output;
-    EXPECT_EQ(r.out, kWarning) << output;
-    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut) << output;
+    int log = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    (name.fd == 1 ? o.stdout_fd : o.stderr_fd) = log;
+    RunResult r = RunVeldor({"in.txt", name.output, "MAIN"}, dir, o);
+    close(log);
+    EXPECT_EQ(r.status, 0) << name.output;
+    EXPECT_EQ(name.fd == 1 ? r.err : r.out, kWarning) << name.output;
+    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut)
+        << name.output;
   }
   // Another descriptor, handed on as 3>>log.
   {

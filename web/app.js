@@ -312,20 +312,26 @@ function settle() {
   $('result').classList.remove('stale');
 }
 
-// Shows that there is no output for what is on screen, and why.
-function showNothing(sentence) {
+// Shows that there is no output for what is on screen: the result's
+// `status`, and the sentence saying why.
+function showNoOutput(status, sentence, className) {
   settle();
   shownVersion = version;
   const result = $('result');
-  result.dataset.status = 'none';
+  result.dataset.status = status;
   result.dataset.shown = String(version);
   withdrawActions();
-  setStatus('status', sentence);
+  setStatus('status', sentence, className);
   $('output-meta').textContent = '';
-  $('action-note').textContent = '';
   output.show('');
   showProblems([], false);
   $('messages').textContent = '';
+}
+
+// Shows that there is nothing to convert, and why.
+function showNothing(sentence) {
+  showNoOutput('none', sentence);
+  $('action-note').textContent = '';
 }
 
 // Sets the busy sign of the Convert button.
@@ -455,18 +461,8 @@ function showCheck(result) {
 
 // Shows a run that failed in the engine itself.
 function showFailure(error) {
-  settle();
-  shownVersion = version;
-  const root = $('result');
-  root.dataset.status = 'error';
-  root.dataset.shown = String(version);
-  withdrawActions();
-  setStatus('status', `The conversion failed: ${error.message}. Nothing is offered for download.`,
+  showNoOutput('error', `The conversion failed: ${error.message}. Nothing is offered for download.`,
     'status bad');
-  $('messages').textContent = '';
-  output.show('');
-  $('output-meta').textContent = '';
-  showProblems([], false);
 }
 
 // Fills the Problems list with `rows`; `more` while the checker's

@@ -23,7 +23,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchHeadless } from './headless.mjs';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SITE = process.env.VELDOR_SITE || path.join(SOURCE, 'build-web', 'site');
@@ -40,17 +40,6 @@ let browser;
 
 // --- Helpers ------------------------------------------------------------
 
-// Finds the browser: the CHROMIUM setting, else a chromium on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  }
-  throw new Error('no chromium on PATH; set CHROMIUM');
-}
 
 // Writes `bytes` to a new file in the work folder and gives its path.
 function writeInput(name, bytes) {
@@ -348,10 +337,7 @@ before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, 'index.html')), `no page at ${SITE}: cmake --build --preset web`);
   assert.ok(fs.existsSync(COMMAND), `no command at ${COMMAND}: cmake --workflow --preset default`);
   server = await serve(SITE);
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: findChromium(), args, timeout: 60_000 });
+  browser = await launchHeadless();
 }, { timeout: 120_000 });
 
 after(async () => {

@@ -14,24 +14,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchHeadless } from './headless.mjs';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SITE = process.env.VELDOR_SITE || path.join(SOURCE, 'build-web', 'site');
 const SIZE = Number(process.argv[2] || 10_000);
 const KEYSTROKES = 20;
 
-// Finds the browser: the CHROMIUM setting, else a chromium on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  }
-  throw new Error('no chromium on PATH; set CHROMIUM');
-}
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -39,9 +28,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');
 execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input]);
 
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: findChromium(), args });
+const browser = await launchHeadless();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);

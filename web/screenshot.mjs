@@ -3,28 +3,15 @@
 // problems, at desktop width, saved as doc/web-page.png.
 //
 //   node web/screenshot.mjs     (after cmake --build --preset web)
-import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchHeadless } from './headless.mjs';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const pageUrl = pathToFileURL(path.join(SOURCE, 'build-web', 'site', 'index.html')).href;
 
-// Finds the browser: the CHROMIUM setting, else a chromium on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const file = path.join(dir, 'chromium');
-    if (fs.existsSync(file)) return file;
-  }
-  throw new Error('no chromium on PATH; set CHROMIUM');
-}
 
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--hide-scrollbars'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: findChromium(), args, timeout: 60_000 });
+const browser = await launchHeadless(['--hide-scrollbars']);
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 1420 }, colorScheme: 'light' });
   await page.goto(pageUrl);
