@@ -18,7 +18,8 @@
 #include "convert/pass.h"
 #include "failures.h"
 #include "file.h"
-#include "run_state.h"
+#include "input_source.h"
+#include "language/token_reader.h"
 
 // A failed allocation anywhere in the run ends it with a message.
 static void OutOfMemory() {
@@ -45,14 +46,17 @@ int main(int argc, char** argv) {
     return Fail(kSameFile);
   if (!EmptyOutput())
     return Fail(kOutputNotOpened);
-  WriteHeader();
-  segment_name = argv[3];
-  Status status = ConvertLabels();
+  Output out;
+  WriteHeader(&out);
+  std::string segment_name = argv[3];
+  InputFileSource source;
+  TokenReader reader(&source);
+  Status status = ConvertLabels(&reader, &out, &segment_name);
   if (status != kConverted)
     return Fail(status);
-  WriteTrailer();
+  WriteTrailer(&out, segment_name);
   CloseInput();
-  if (!CloseOutput() || OutputFailed())
+  if (!CloseOutput() || out.failed)
     return Fail(kWriteFailed);
   return 0;
 }

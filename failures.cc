@@ -4,10 +4,8 @@
 #include "file.h"
 
 int Fail(Status status) {
-  for (const Failure& f : kFailures) {
-    if (f.status == status)
-      Say(f.message);
-  }
+  if (const char* message = MessageOf(kFailures, status))
+    Say(message);
   CloseInput();
   CloseOutput();
   return status;

@@ -3,6 +3,8 @@
 #ifndef VELDOR_FAILURES_H_
 #define VELDOR_FAILURES_H_
 
+#include "status_messages.h"
+
 // The exit status of a run; 0 alone means the output is whole.
 enum Status : int {
   kConverted = 0,
@@ -17,23 +19,18 @@ enum Status : int {
   kOutOfMemory = 9,
 };
 
-// A failure and its message. A message that ends in "\n" ends with the
-// console's line end; "Premature end of file!" has none.
-struct Failure {
-  Status status;
-  const char* message;
-};
-
-inline constexpr Failure kFailures[] = {
+// Every failure and its message; "Premature end of file!" alone has no
+// line end.
+inline constexpr StatusMessage kFailures[] = {
     {kSyntax, "Syntax: VELDOR infile outfile main_function_name\n"},
-    {kInvalidInput, "Invalid input file!\n"},
+    {kInvalidInput, kInvalidInputMessage},
     {kOutputNotOpened, "Failed to open output file!\n"},
     {kPrematureEnd, "Premature end of file!"},
     {kSameFile, "Input and output are the same file!\n"},
     {kWriteFailed, "Failed to write output file!\n"},
-    {kReadFailed, "Failed to read input file!\n"},
-    {kTokenTooLong, "Token too long!\n"},
-    {kOutOfMemory, "Out of memory!\n"},
+    {kReadFailed, kReadFailedMessage},
+    {kTokenTooLong, kTokenTooLongMessage},
+    {kOutOfMemory, kOutOfMemoryMessage},
 };
 
 // Says on the console why the run fails, closes both files (the output

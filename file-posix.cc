@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_state.h"
-#include "file.h"
+#include "file_platform.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool OpenInputFile(const std::string& path) {
+bool OpenInput(const std::string& path) {
   int named = DescriptorNamed(path);
   input_inherited = named >= 0;
   if (input_inherited)
@@ -132,7 +131,6 @@ bool OpenInputFile(const std::string& path) {
 bool OpenOutput(const std::string& path) {
   int named = DescriptorNamed(path);
   output.inherited = named >= 0;
-  output.failed = false;
   if (output.inherited)
     output.fd = Inherited(named) && OpenFor(named, O_WRONLY) ? named : -1;
   else

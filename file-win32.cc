@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
 #include "file_name.h"
-#include "run_state.h"
+#include "file_platform.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ void PrepareProcess() {
   _setmode(2, _O_BINARY);
 }
 
-bool OpenInputFile(const std::string& path) {
+bool OpenInput(const std::string& path) {
   input.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
   if (input.fd < 0)
     return false;
@@ -124,7 +123,6 @@ bool OpenOutput(const std::string& path) {
   std::wstring wide = Wide(path);
   int flags = _O_WRONLY | _O_BINARY | (NamesAPipe(wide) ? 0 : _O_CREAT);
   output.inherited = false;
-  output.failed = false;
   output.fd = _wopen(wide.c_str(), flags, _S_IREAD | _S_IWRITE);
   return output.fd >= 0;
 }

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "input/token_reader.h"
-#include "run_state.h"
+#include "file_platform.h"
+
+InputFile input;
+OutputFile output;
 
 namespace {
 
@@ -69,11 +71,6 @@ bool ConsoleMayBeAFile(int which, const std::string& in_path,
 }
 
 }  // namespace
-
-bool OpenInput(const std::string& path) {
-  StartReading();
-  return OpenInputFile(path);
-}
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return Identical(a, b) && a.kind != FileKind::kDevice;
@@ -152,4 +149,8 @@ bool CloseOutput() {
   bool closed = CloseDescriptor(output.fd);
   output.fd = -1;
   return closed;
+}
+
+bool FilesClosed() {
+  return input.fd < 0 && output.fd < 0;
 }

@@ -1,4 +1,10 @@
-// The two files of a run and the console, over the platform's own calls.
+// The two files of a run and the console: the one contract the rest of
+// the program uses; file_platform.h holds what each platform implements.
+//
+// A process has one input, one output and one console, so they are kept
+// here, in the file layer's own records, and nowhere else: the fatal path
+// must be able to close both files from wherever a run fails, a failed
+// allocation included. Nothing else in the program is process-wide.
 //
 // Bytes pass through unchanged in both directions on every platform: the
 // text rules of the input and the line ends of the output are the
@@ -48,13 +54,10 @@ bool StartedClosed(int fd);
 // nothing is truncated and `>>` appends; a descriptor the process was not
 // started with is no file.
 
-// Opens `path` as the input and starts the token reader on it afresh.
-// False if the path cannot be opened for reading (an inherited descriptor
-// not open for reading among them) or names a directory.
+// Opens `path` as the input. False if the path cannot be opened for
+// reading (an inherited descriptor not open for reading among them) or
+// names a directory.
 bool OpenInput(const std::string& path);
-
-// The platform's half of OpenInput: opens the file alone.
-bool OpenInputFile(const std::string& path);
 
 // Opens `path` as the output for writing, creating it (mode 0666 less the
 // umask) but not yet emptying it; a pipe is opened, never created. False
@@ -110,10 +113,6 @@ long long InputOffset();
 // it. False if that fails.
 bool SeekInput(long long offset);
 
-// The platform's half of the three above: moves the input's offset as
-// lseek does (SEEK_SET, SEEK_CUR) and gives the new one, or -1.
-long long MoveInputOffset(long long offset, int whence);
-
 // Hands all `size` bytes at `buf` to the operating system, continuing a
 // write cut short from where it stopped, and waiting where the output
 // cannot take more yet. False if the write failed.
@@ -123,6 +122,10 @@ bool WriteOutput(const char* buf, std::size_t size);
 // reports a failed write.
 void CloseInput();
 bool CloseOutput();
+
+// Whether neither file is open: what a run leaves behind, as the fuzz
+// targets check after each.
+bool FilesClosed();
 
 // Sends console messages to standard output, unless standard output may
 // be the file at `in_path` or at `out_path`; then to standard error,
@@ -136,18 +139,5 @@ void ChooseConsole(const std::string& in_path, const std::string& out_path);
 // Writes `text` to the console in one call. A console that cannot take it
 // (its reader gone, a full disk) changes nothing in the run.
 void Say(std::string_view text);
-
-// The platform's single calls, on which the loops of file.cc stand. One
-// read or write on `fd` (of at most 1 GiB): the count moved, or -1 with
-// errno set.
-long ReadOnce(int fd, char* buf, std::size_t size);
-long WriteOnce(int fd, const char* buf, std::size_t size);
-
-// Waits until `fd`, which would have blocked, can be written (or read).
-// False where that cannot be waited for.
-bool WaitUntilReady(int fd, bool writing);
-
-// Closes `fd`; false when the close reports a failure.
-bool CloseDescriptor(int fd);
 
 #endif  // VELDOR_FILE_H_

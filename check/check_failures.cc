@@ -6,10 +6,8 @@
 #include "file.h"
 
 int CheckFails(CheckStatus status) {
-  for (const CheckFailure& f : kCheckFailures) {
-    if (f.status == status)
-      std::fputs(f.message, stderr);
-  }
+  if (const char* message = MessageOf(kCheckFailures, status))
+    std::fputs(message, stderr);
   CloseInput();
   return status;
 }

@@ -4,6 +4,8 @@
 #ifndef VELDOR_CHECK_CHECK_FAILURES_H_
 #define VELDOR_CHECK_CHECK_FAILURES_H_
 
+#include "status_messages.h"
+
 // The exit status of a check, as linters have them: 0 nothing found,
 // 1 findings reported; the others say the check could not be made.
 enum CheckStatus : int {
@@ -18,19 +20,14 @@ enum CheckStatus : int {
   kReportIsInput = 8,
 };
 
-// A status and the message that says it on standard error. Statuses 0
-// and 1 have none: their report is on standard output.
-struct CheckFailure {
-  CheckStatus status;
-  const char* message;
-};
-
-inline constexpr CheckFailure kCheckFailures[] = {
+// Every status and the message that says it on standard error. Statuses
+// 0 and 1 have none: their report is on standard output.
+inline constexpr StatusMessage kCheckFailures[] = {
     {kCheckSyntax, "Syntax: VELDOR-check infile main_function_name\n"},
-    {kCheckInvalidInput, "Invalid input file!\n"},
-    {kCheckReadFailed, "Failed to read input file!\n"},
-    {kCheckTokenTooLong, "Token too long!\n"},
-    {kCheckOutOfMemory, "Out of memory!\n"},
+    {kCheckInvalidInput, kInvalidInputMessage},
+    {kCheckReadFailed, kReadFailedMessage},
+    {kCheckTokenTooLong, kTokenTooLongMessage},
+    {kCheckOutOfMemory, kOutOfMemoryMessage},
     {kReportNotWritten, "Failed to write the report!\n"},
     {kReportIsInput, "Input and report are the same file!\n"},
 };

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "check/check_failures.h"
-#include "check/checker.h"
-#include "check/finding.h"
+#include "check/report.h"
 #include "file.h"
-#include "input/token_reader.h"
+#include "input_source.h"
+#include "language/program.h"
 
 namespace {
 
@@ -27,13 +27,15 @@ int RunCheck(int argc, char** argv) {
     return CheckFails(kCheckSyntax);
   if (!OpenInput(argv[1]))
     return CheckFails(kCheckInvalidInput);
-  KeepPositions();
-  Findings findings;
-  Status status = CheckLabels(argv[2], &findings);
-  if (status == kReadFailed)
+  InputFileSource source;
+  Program program;
+  ReadStatus status =
+      ReadProgram(&source, argv[2], ModelDetail::kFindingsOnly, &program);
+  if (status == ReadStatus::kReadFailed)
     return CheckFails(kCheckReadFailed);
-  if (status == kTokenTooLong)
+  if (status == ReadStatus::kTokenTooLong)
     return CheckFails(kCheckTokenTooLong);
+  Findings& findings = program.findings;
   if (!findings.empty()) {
     // The report never lands in the program it is about (`>> prog.txt`),
     // nor goes unread where standard output was closed.

@@ -1,43 +1,62 @@
-// The label conversion pass.
+// The label conversion pass, with the nesting count of program delimiters
+// and its warning. The count only ever warns: the output is the same
+// whatever it is, and the run goes on. It is 64 bits wide, so no input can
+// make it wrap.
 #include "convert/pass.h"
 
-#include "convert/depth.h"
-#include "convert/keyword.h"
-#include "convert/output.h"
-#include "input/token_reader.h"
-#include "run_state.h"
+#include <cstdint>
+#include <string_view>
+
+#include "file.h"
+#include "language/keyword.h"
 
 namespace {
 
 // The status when the input gives out: `at_end` if it simply ended, else
 // what stopped the reader.
-Status EndOfInput(Status at_end) {
-  Status failure = ReaderFailure();
-  return failure != kConverted ? failure : at_end;
+Status EndOfInput(const TokenReader& reader, Status at_end) {
+  switch (reader.status()) {
+    case ReadStatus::kReadFailed:
+      return kReadFailed;
+    case ReadStatus::kTokenTooLong:
+      return kTokenTooLong;
+    default:
+      return at_end;
+  }
+}
+
+// Warns on the console when `label` is defined anywhere but the program's
+// top level, that is with the nesting count `depth` not 1.
+void WarnIfNotTopLevel(std::string_view label, std::int64_t depth) {
+  if (depth != 1)
+    Say(kWarningBeforeName + std::string(label) + kWarningAfterName);
 }
 
 }  // namespace
 
-Status ConvertLabels() {
-  depth = 0;
-  while (ReadToken()) {
+Status ConvertLabels(TokenReader* reader, Output* out,
+                     std::string* segment_name) {
+  std::int64_t depth = 0;
+  while (reader->Next()) {
+    std::string_view token = reader->token();
     Keyword keyword = KeywordOf(token);
     if (keyword == Keyword::kLabel) {
-      if (!ReadToken())
-        return EndOfInput(kPrematureEnd);
-      WarnIfNotTopLevel();
-      WriteSegmentBreak();
-      segment_name = token;
+      if (!reader->Next())
+        return EndOfInput(*reader, kPrematureEnd);
+      std::string_view label = reader->token();
+      WarnIfNotTopLevel(label, depth);
+      WriteSegmentBreak(out, label, *segment_name);
+      *segment_name = label;
     } else if (keyword == Keyword::kJump) {
-      if (!ReadToken())
-        return EndOfInput(kPrematureEnd);
-      WriteJumpLine();
+      if (!reader->Next())
+        return EndOfInput(*reader, kPrematureEnd);
+      WriteJumpLine(out, reader->token());
     } else {
-      CountDelimiter();
-      WriteTokenLine();
+      depth += DelimiterStep(token);
+      WriteTokenLine(out, token);
     }
-    if (OutputFailed())
+    if (out->failed)
       return kWriteFailed;
   }
-  return EndOfInput(kConverted);
+  return EndOfInput(*reader, kConverted);
 }

@@ -2,15 +2,27 @@
 #ifndef VELDOR_CONVERT_PASS_H_
 #define VELDOR_CONVERT_PASS_H_
 
-#include "failures.h"
+#include <string>
 
-// Converts the rest of the input: a label definition ("GLABEL" and a
-// name) ends the segment stored under `segment_name` and starts one stored
-// under the label; a jump ("GOTOGL" and a name) becomes a jump line; every
-// other token is written as it stands. Gives kConverted when no token
-// remains, `segment_name` holding the last segment's name; else the
-// failure that stopped it: a keyword with no name behind it, a failed read
-// or write, a token too long.
-Status ConvertLabels();
+#include "convert/output.h"
+#include "failures.h"
+#include "language/token_reader.h"
+
+// The warning for a label defined off the top level stands around the
+// label's name. "definiton" is spelt so on purpose: it is the text that
+// callers of the command match.
+inline constexpr char kWarningBeforeName[] = "Warning!  Label definiton \"";
+inline constexpr char kWarningAfterName[] = "\" not in top level!";
+
+// Converts the rest of what `reader` reads to `out`: a label definition
+// ("GLABEL" and a name) ends the segment stored under `segment_name` and
+// starts one stored under the label; a jump ("GOTOGL" and a name) becomes
+// a jump line; every other token is written as it stands. A label off the
+// program's top level (nesting count not 1) is warned about on the
+// console. Gives kConverted when no token remains, `segment_name` holding
+// the last segment's name; else the failure that stopped it: a keyword
+// with no name behind it, a failed read or write, a token too long.
+Status ConvertLabels(TokenReader* reader, Output* out,
+                     std::string* segment_name);
 
 #endif  // VELDOR_CONVERT_PASS_H_

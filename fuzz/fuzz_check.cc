@@ -14,7 +14,7 @@
 
 #include "check/check_run.h"
 #include "fuzz/fuzz_files.h"
-#include "run_state.h"
+#include "file.h"
 #include "tests/files.h"
 
 namespace {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string said;
   int status = RunToFile(RunCheck, {"VELDOR-check", in_path, main_name},
                          FuzzDir() + "/report", &said);
-  Check(input.fd < 0, "the input left open");
+  Check(FilesClosed(), "the input left open");
   Check(status == (said.empty() ? 0 : 1), "status " + std::to_string(status));
 
   long last = -1;

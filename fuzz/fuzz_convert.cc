@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz/fuzz_files.h"
-#include "run_state.h"
+#include "file.h"
 #include "tests/files.h"
 #include "tests/round_trip.h"
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string said;
   int status = RunToFile(VeldorMain, {"VELDOR", in_path, out_path, main_name},
                          FuzzDir() + "/console", &said);
-  Check(input.fd < 0 && output.fd < 0, "a file left open");
+  Check(FilesClosed(), "a file left open");
 
   Expected want = Expect(program);
   bool premature = want.premature;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_failures.h"
-#include "convert/depth.h"
+#include "convert/pass.h"
 #include "failures.h"
 #include "tests/files.h"
 
@@ -26,7 +26,7 @@ TEST(Documents, NameEveryFailureWithItsStatus) {
   const std::string page = ReadFile(source + "/doc/VELDOR.1.in");
   ASSERT_FALSE(readme.empty());
   ASSERT_FALSE(page.empty());
-  for (const Failure& f : kFailures) {
+  for (const StatusMessage& f : kFailures) {
     const std::string message = Shown(f.message);
     const std::string status = std::to_string(f.status);
     // README: a row of the status table, "| 7 | ... | `message` ...".
@@ -65,7 +65,7 @@ TEST(Documents, NameEveryCheckerFailureWithItsStatus) {
   ASSERT_FALSE(page.empty());
   const std::size_t section = readme.find("## Checking a program");
   ASSERT_NE(section, std::string::npos);
-  for (const CheckFailure& f : kCheckFailures) {
+  for (const StatusMessage& f : kCheckFailures) {
     const std::string message = Shown(f.message);
     const std::string status = std::to_string(f.status);
     std::size_t row = readme.find("\n| " + status + " |", section);

@@ -1,5 +1,5 @@
 // The keyword test.
-#include "convert/keyword.h"
+#include "language/keyword.h"
 
 #include <string>
 

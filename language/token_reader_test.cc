@@ -1,37 +1,24 @@
-// The token reader on files of known bytes.
-#include "input/token_reader.h"
+// The token reader on bytes of known value.
+#include "language/token_reader.h"
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include "file.h"
-#include "run_state.h"
 
 namespace {
 
-// Every token the reader gives for a file holding `bytes`, and then
+// Every token the reader gives for `bytes`, and then
 // checks that the end, once reached, stays reached.
 std::vector<std::string> Tokens(const std::string& bytes) {
-  // A file of this call's own, so that runs side by side never share one.
-  std::string path = ::testing::TempDir() + "token_reader_test-XXXXXX";
-  int fd = mkstemp(path.data());
-  EXPECT_GE(fd, 0);
-  close(fd);
-  std::ofstream(path, std::ios::binary) << bytes;
-  EXPECT_TRUE(OpenInput(path.c_str()));
+  MemorySource source(bytes);
+  TokenReader reader(&source);
   std::vector<std::string> tokens;
-  while (ReadToken())
-    tokens.emplace_back(token);
-  EXPECT_EQ(token, "");
-  EXPECT_FALSE(ReadToken());
-  EXPECT_FALSE(ReadToken());
-  CloseInput();
-  std::remove(path.c_str());
+  while (reader.Next())
+    tokens.emplace_back(reader.token());
+  EXPECT_EQ(reader.token(), "");
+  EXPECT_FALSE(reader.Next());
+  EXPECT_FALSE(reader.Next());
   return tokens;
 }
 

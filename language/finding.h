@@ -1,0 +1,103 @@
+// The mistakes in a program that the calculator would hide: every kind
+// in one table (its name, its severity, its text), from which the
+// checker's report, the web page and the editors' diagnostics are all
+// made, and against which the README and the manual page are tested.
+#ifndef VELDOR_LANGUAGE_FINDING_H_
+#define VELDOR_LANGUAGE_FINDING_H_
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "language/token_reader.h"
+
+enum class FindingKind {
+  kUndefinedLabel,
+  kDuplicateLabel,
+  kLabelIsMain,
+  kNotTopLevel,
+  kExtraClose,
+  kUnclosed,
+  kUnclosedString,
+  kPrematureEnd,
+  kAfterCtrlZ,
+  kByteOrderMark,
+};
+
+// A warning: the program converts, but does not do what it says. An
+// error: the conversion fails.
+enum class Severity { kWarning, kError };
+
+// A kind as the table gives it. In `text`, each "{}" stands for one of
+// the finding's details, in order: a name as Shown gives it, a line, a
+// count.
+struct FindingKindInfo {
+  FindingKind kind;
+  const char* name;
+  Severity severity;
+  const char* text;
+};
+
+inline constexpr FindingKindInfo kFindingKinds[] = {
+    {FindingKind::kUndefinedLabel, "undefined-label", Severity::kWarning,
+     "no label {} in this file: on the calculator the jump evaluates that "
+     "name and goes on, which only works if another program stores it; "
+     "define the label or correct the name"},
+    {FindingKind::kDuplicateLabel, "duplicate-label", Severity::kWarning,
+     "label {} is defined again (first at line {}): on the calculator this "
+     "segment replaces the first one; give one of them another name"},
+    {FindingKind::kLabelIsMain, "label-is-main", Severity::kWarning,
+     "label {} has the main function name: its segment replaces the first "
+     "segment, stored under the same name; rename the label"},
+    {FindingKind::kNotTopLevel, "not-top-level", Severity::kWarning,
+     "label {} is not at the program's top level (nesting count {}, not "
+     "1): its segment break cuts through the program around it, and VELDOR "
+     "warns; define labels right inside the outer \\<<"},
+    {FindingKind::kExtraClose, "extra-close", Severity::kWarning,
+     "\\>> closes a program that was never opened: the output is no longer "
+     "one program; remove it or add the missing \\<<"},
+    {FindingKind::kUnclosed, "unclosed", Severity::kWarning,
+     "{} never closed, the first of them here: the output will not load as "
+     "one program; add the missing \\>>"},
+    {FindingKind::kUnclosedString, "unclosed-string", Severity::kWarning,
+     "this string is never closed: everything behind its \" became one "
+     "token, to the end of the input; add the closing \""},
+    {FindingKind::kPrematureEnd, "premature-end", Severity::kWarning,
+     "{} has no name behind it: VELDOR stops here with status 4 and the "
+     "output is left without its end; add the label name"},
+    {FindingKind::kAfterCtrlZ, "after-ctrl-z", Severity::kWarning,
+     "a Ctrl-Z ends the input here, and the bytes behind it are never read; "
+     "remove it if the program goes on"},
+    {FindingKind::kByteOrderMark, "byte-order-mark", Severity::kWarning,
+     "the program begins with a byte-order mark (EF BB BF): it stays in the "
+     "first token, so that a \\<< or an @ there is not read as one; save the "
+     "file without it"},
+};
+
+// The table's row for `kind`.
+const FindingKindInfo& InfoOf(FindingKind kind);
+
+struct Finding {
+  FindingKind kind;
+  Position at;           // the first byte of the token concerned
+  std::uint64_t end = 0;  // the offset right behind its last byte
+  std::string text;      // the table's text with the details filled in
+};
+
+// The findings of one program, in the order they were made.
+using Findings = std::vector<Finding>;
+
+// A finding of `kind` on the token from `at` to `end`, its text the
+// table's with `details` put in for its "{}"s.
+Finding MakeFinding(FindingKind kind, Position at, std::uint64_t end,
+                    std::initializer_list<std::string> details);
+
+// `name` as findings show it: every byte outside 20-7E hex as \xHH.
+std::string Shown(const std::string& name);
+
+// Sorts `findings` by position, those at one position in the order they
+// were made, as a report and an editor list them.
+void SortByPosition(Findings* findings);
+
+#endif  // VELDOR_LANGUAGE_FINDING_H_

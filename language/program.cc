@@ -1,0 +1,222 @@
+// The program model, made in one pass over the tokens as the converter
+// reads them.
+//
+// A label is kept with the line of its first definition, the open
+// programs as a count and the position of the earliest of them, and, with
+// kFindingsOnly, a jump only by the name it jumps to while no label of
+// that name has been seen. Where those names are still undefined at the
+// end, a source that can be read again is read a second time for where
+// their jumps stand; a source read once (a pipe) keeps the jumps ahead of
+// their label with their positions.
+#include "language/program.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "language/keyword.h"
+
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The jumps to names no label has defined yet, by name, each with the
+// positions of its jumps where they are kept.
+using JumpsAhead = std::unordered_map<std::string, std::vector<Span>>;
+
+// "1 program opened with \<< is" or "2 programs opened with \<< are".
+std::string Programs(std::uint64_t n) {
+  return std::to_string(n) + (n == 1 ? " program opened with \\<< is"
+                                     : " programs opened with \\<< are");
+}
+
+// The span of the token `reader` has just read.
+Span SpanOf(const TokenReader& reader) {
+  return {reader.start(), reader.end_offset()};
+}
+
+// Reads `source` again from its start and notes where each jump to a name
+// of `jumps` stands. None of those names is defined anywhere, so every
+// jump to them counts. Gives kEnded, or what stopped the reader.
+ReadStatus FindJumps(ByteSource* source, JumpsAhead* jumps) {
+  if (!source->StartAgain())
+    return ReadStatus::kReadFailed;
+  ReaderOptions options;
+  options.keep_positions = true;
+  TokenReader reader(source, options);
+  while (reader.Next()) {
+    Keyword keyword = KeywordOf(reader.token());
+    if (keyword == Keyword::kNone)
+      continue;
+    if (!reader.Next())
+      break;
+    auto places = jumps->find(std::string(reader.token()));
+    if (keyword == Keyword::kJump && places != jumps->end())
+      places->second.push_back(SpanOf(reader));
+  }
+  return reader.status();
+}
+
+// The state of one reading of a program into its model.
+class ModelBuilder {
+ public:
+  ModelBuilder(ByteSource* source, const std::string& main_name,
+               ModelDetail detail, Program* program)
+      : source_(source),
+        main_name_(main_name),
+        whole_(detail == ModelDetail::kWhole),
+        program_(program),
+        read_again_(!whole_ && source->CanReadAgain()),
+        reader_(source, ReaderOptions{true, false}) {}
+
+  ReadStatus Build();
+
+ private:
+  void Add(FindingKind kind, Span at,
+           std::initializer_list<std::string> details = {}) {
+    program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
+  }
+  void TakeLabel(const std::string& name, Span keyword, Span name_at);
+  void TakeJump(const std::string& name, Span keyword, Span name_at);
+  void TakeDelimiter(int step, Span at);
+  ReadStatus Finish();
+
+  ByteSource* source_;
+  const std::string& main_name_;
+  const bool whole_;
+  Program* program_;
+  const bool read_again_;  // jumps ahead are found by a second reading
+  TokenReader reader_;
+
+  std::unordered_map<std::string, std::uint64_t> first_line_;  // of each label
+  JumpsAhead jumps_ahead_;
+  std::int64_t depth_ = 0;  // the converter's nesting count
+  std::uint64_t open_ = 0;  // programs open, never below 0
+  Span earliest_open_;
+  Span last_token_;
+};
+
+// A label definition: its findings, and in the model.
+void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
+                             Span name_at) {
+  std::string shown = Shown(name);
+  auto [first, fresh] = first_line_.emplace(name, name_at.start.line);
+  if (!fresh)
+    Add(FindingKind::kDuplicateLabel, name_at,
+        {shown, std::to_string(first->second)});
+  if (name == main_name_)
+    Add(FindingKind::kLabelIsMain, name_at, {shown});
+  if (depth_ != 1)
+    Add(FindingKind::kNotTopLevel, name_at, {shown, std::to_string(depth_)});
+  jumps_ahead_.erase(name);
+  if (!whole_)
+    return;
+  program_->labels.push_back({name, keyword, name_at, depth_});
+  program_->segments.back().end = keyword.start.offset;
+  program_->segments.push_back(
+      {name, static_cast<long>(program_->labels.size() - 1), keyword.start,
+       0});
+}
+
+// A jump: kept while its name is undefined, and in the model.
+void ModelBuilder::TakeJump(const std::string& name, Span keyword,
+                            Span name_at) {
+  if (whole_)
+    program_->jumps.push_back({name, keyword, name_at});
+  if (name == main_name_ || first_line_.count(name) != 0)
+    return;
+  std::vector<Span>& places = jumps_ahead_[name];
+  if (!read_again_)
+    places.push_back(name_at);
+}
+
+// An ordinary token that opens or closes a program.
+void ModelBuilder::TakeDelimiter(int step, Span at) {
+  depth_ += step;
+  if (whole_)
+    program_->delimiters.push_back({at, step, depth_});
+  if (step > 0) {
+    if (open_++ == 0)
+      earliest_open_ = at;
+  } else if (open_ == 0) {
+    Add(FindingKind::kExtraClose, at);
+  } else {
+    --open_;
+  }
+}
+
+ReadStatus ModelBuilder::Build() {
+  if (whole_)
+    program_->segments.push_back({main_name_, -1, Position{1, 1, 0}, 0});
+  bool first = true;
+  while (reader_.Next()) {
+    Span at = last_token_ = SpanOf(reader_);
+    if (first && reader_.token().substr(0, 3) == kByteOrderMark)
+      Add(FindingKind::kByteOrderMark, at);
+    first = false;
+    Keyword keyword = KeywordOf(reader_.token());
+    if (keyword == Keyword::kNone) {
+      int step = DelimiterStep(reader_.token());
+      if (step != 0)
+        TakeDelimiter(step, at);
+      continue;
+    }
+    std::string shown_keyword = Shown(std::string(reader_.token()));
+    if (!reader_.Next()) {
+      if (reader_.status() != ReadStatus::kEnded)
+        return reader_.status();
+      program_->premature_end = true;
+      Add(FindingKind::kPrematureEnd, at, {shown_keyword});
+      break;
+    }
+    Span name_at = last_token_ = SpanOf(reader_);
+    std::string name(reader_.token());
+    if (keyword == Keyword::kLabel)
+      TakeLabel(name, at, name_at);
+    else
+      TakeJump(name, at, name_at);
+  }
+  if (reader_.status() != ReadStatus::kEnded)
+    return reader_.status();
+  return Finish();
+}
+
+// What only the whole input tells.
+ReadStatus ModelBuilder::Finish() {
+  if (whole_)
+    program_->segments.back().end = last_token_.end;
+  if (open_ > 0)
+    Add(FindingKind::kUnclosed, earliest_open_, {Programs(open_)});
+  if (reader_.EndedInsideString())
+    Add(FindingKind::kUnclosedString, last_token_);
+  if (reader_.EndedAtCtrlZ() && reader_.BytesFollowCtrlZ()) {
+    Position at = reader_.CtrlZPosition();
+    Add(FindingKind::kAfterCtrlZ, {at, at.offset + 1});
+  }
+  if (read_again_ && !jumps_ahead_.empty()) {
+    ReadStatus again = FindJumps(source_, &jumps_ahead_);
+    if (again != ReadStatus::kEnded)
+      return again;
+  }
+  if (whole_) {
+    // Every jump was kept: those to names still undefined are the places.
+    for (const Jump& jump : program_->jumps) {
+      auto places = jumps_ahead_.find(jump.name);
+      if (places != jumps_ahead_.end())
+        places->second.push_back(jump.name_span);
+    }
+  }
+  for (const auto& [name, places] : jumps_ahead_) {
+    std::string shown = Shown(name);
+    for (Span at : places)
+      Add(FindingKind::kUndefinedLabel, at, {shown});
+  }
+  return ReadStatus::kEnded;
+}
+
+}  // namespace
+
+ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
+                       ModelDetail detail, Program* program) {
+  ModelBuilder builder(source, main_name, detail, program);
+  return builder.Build();
+}

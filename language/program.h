@@ -1,0 +1,91 @@
+// The program model: what a program is to the converter, read once from
+// its tokens. Its labels, its jumps, its delimiters, the segments it will
+// be cut into and the mistakes in it. The checker is this model and its
+// report; the web page and the language server read the same model.
+#ifndef VELDOR_LANGUAGE_PROGRAM_H_
+#define VELDOR_LANGUAGE_PROGRAM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "language/byte_source.h"
+#include "language/finding.h"
+#include "language/token_reader.h"
+
+// The bytes of one token in the source: the position of its first byte
+// and the offset right behind its last (carriage returns within it
+// included).
+struct Span {
+  Position start;
+  std::uint64_t end = 0;
+};
+
+// A label definition: the GLABEL keyword and the token behind it, which
+// names the label whatever it holds, with the nesting count it stands at
+// (1 is the program's top level).
+struct Label {
+  std::string name;
+  Span keyword;
+  Span name_span;
+  std::int64_t depth = 0;
+};
+
+// A jump: the GOTOGL keyword and the name behind it.
+struct Jump {
+  std::string name;
+  Span keyword;
+  Span name_span;
+};
+
+// A token that opens (step +1) or closes (step -1) a program, with the
+// nesting count behind it.
+struct Delimiter {
+  Span at;
+  int step = 0;
+  std::int64_t depth = 0;
+};
+
+// A segment as the calculator will store it: the name it is stored under
+// (the main function's for the first, each later one its label's), the
+// label that opens it (its index in `labels`, -1 for the first), and the
+// source it covers: from the start of the input, or its label's keyword,
+// to the next label's keyword, or behind the last token read.
+struct Segment {
+  std::string name;
+  long label = -1;
+  Position start;
+  std::uint64_t end = 0;
+};
+
+// How much of the model is kept. kFindingsOnly keeps what the findings
+// need and no more: memory grows with the labels and the findings only,
+// however many tokens and jumps the program has (the checker, over a file
+// of any size). kWhole keeps every label, jump, delimiter and segment
+// (the page and the editors, over the text they hold).
+enum class ModelDetail { kFindingsOnly, kWhole };
+
+struct Program {
+  std::vector<Label> labels;
+  std::vector<Jump> jumps;
+  std::vector<Delimiter> delimiters;
+  std::vector<Segment> segments;
+  Findings findings;  // in the order they were made
+  bool premature_end = false;  // a keyword with no name behind it
+};
+
+// Reads the program in `source` to its end, with the converter's own
+// rules, into `program`; `main_name` is the name the first segment is
+// stored under. Gives kEnded when the program was read to its end or to a
+// premature end; else what stopped the reader (a failed read, a token too
+// long), and then the model holds what was read before.
+//
+// With kFindingsOnly, a jump whose label comes later is kept by its name
+// alone; where that name is still undefined at the end and the source can
+// be read again, it is read a second time for where those jumps stand.
+// A source read once keeps such jumps with their positions until their
+// label comes.
+ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
+                       ModelDetail detail, Program* program);
+
+#endif  // VELDOR_LANGUAGE_PROGRAM_H_

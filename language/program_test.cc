@@ -1,0 +1,10 @@
+// The program model on programs in memory.
+#include "language/program.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+}  // namespace
