@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file.h"
 #include "file_name.h"
 #include "file_platform.h"
 

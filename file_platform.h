@@ -7,8 +7,6 @@
 
 #include <cstddef>
 
-#include "file.h"
-
 // The input file: a descriptor, -1 when closed.
 struct InputFile {
   int fd = -1;

@@ -15,9 +15,17 @@ The two programs:
   and again, so that tokens have their real sizes (about 5 bytes a line).
 
 The guard, for each program:
-- wall: VELDOR converting it, against the floor copying VELDOR's output
-  to a new file with one write per line; runs interleaved, best of 9, as
-  a ratio, which must stay within 1.05;
+- instructions: user-space instructions per input byte by callgrind,
+  which counts the same for the same binary and input whatever else the
+  machine does, so it is the figure held: at most 10 % above 28.9
+  (generated) and 40.3 (corpus), the converter's cost before its reader
+  became an object of its own;
+- wall: against gross regressions, VELDOR converting it against the
+  floor, which reads the source in 64 KiB blocks and writes VELDOR's
+  output lines with one write each and does nothing else (bench/floor.cc):
+  the median of 21 pairs run A B A B on one pinned processor, each pair
+  a ratio, within 1.10 (single best times drift more on a shared machine
+  than the few per cent judged);
 - writes: write calls (strace -c) equal output lines, on a small input;
 - memory: peak resident set flat from a 2 MB to a 40 MB program;
 - the checker: VELDOR-check on each program within half of VELDOR's wall
@@ -39,8 +47,12 @@ CHECKER = os.path.join(ROOT, "build", "VELDOR-check")
 FLOOR = os.path.join(WORK, "floor")
 CORPUS = os.path.join(ROOT, "..", "shared", "corpus")
 RUNS = 9
+PAIRS = 21
 SIZE = 10_000_000
-WALL_LIMIT = 1.05
+WALL_LIMIT = 1.10
+# Instructions per input byte, at most 10 % above these.
+INSTRUCTIONS_BEFORE = {"generated": 28.9, "corpus": 40.3}
+INSTRUCTIONS_LIMIT = 1.10
 CHECK_LIMIT = 0.5
 CHECK_MEMORY_KIB = 8 * 1024
 
@@ -74,6 +86,18 @@ def corpus(size):
         with open(path, "wb") as f:
             f.write(b"".join(out))
     return path
+
+
+def pinned(cmd):
+    """`cmd` on one processor, the last this process may use, so that
+    the pairs compared run alike."""
+    cpu = max(os.sched_getaffinity(0))
+    return ["taskset", "-c", str(cpu)] + cmd
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
 
 
 def wall_time(cmd):
@@ -117,27 +141,33 @@ def measure(title, src):
     out = os.path.join(WORK, "out.txt")
     copy = os.path.join(WORK, "copy.txt")
     veldor_cmd = [VELDOR, src, out, "MAIN"]
-    floor_cmd = [FLOOR, out, copy]
+    floor_cmd = [FLOOR, src, out, copy]
     run(veldor_cmd)
     lines = lines_of(out)
-    walls = {"veldor": [], "floor": []}
-    for _ in range(RUNS):
-        walls["veldor"].append(wall_time(veldor_cmd))
-        walls["floor"].append(wall_time(floor_cmd))
-    wall_v, wall_f = min(walls["veldor"]), min(walls["floor"])
-    ratio = wall_v / wall_f
+    ratios, walls_v, walls_f = [], [], []
+    for _ in range(PAIRS):
+        v = wall_time(pinned(veldor_cmd))
+        f = wall_time(pinned(floor_cmd))
+        walls_v.append(v)
+        walls_f.append(f)
+        ratios.append(v / f)
+    ratio = median(ratios)
     ins_v = instructions(veldor_cmd)
     ins_f = instructions(floor_cmd)
+    per_byte = ins_v / size
+    ins_limit = INSTRUCTIONS_BEFORE[title] * INSTRUCTIONS_LIMIT
     rows = [
-        "| wall time, %s program, %.1f MB, %d output lines (best of %d, "
-        "interleaved) | %.1f ms | %.1f ms | %.3f x floor | <= %.2f x |"
-        % (title, size / 1e6, lines, RUNS, wall_v * 1e3, wall_f * 1e3, ratio,
-           WALL_LIMIT),
-        "| user-space instructions per input byte / per output line, %s "
-        "(callgrind) | %.1f / %.0f | %.1f / %.0f | information | |"
-        % (title, ins_v / size, ins_v / lines, ins_f / size, ins_f / lines),
+        "| user-space instructions per input byte / per output line, %s, "
+        "%.1f MB (callgrind) | %.1f / %.0f | %.1f / %.0f | %.1f per byte | "
+        "<= %.1f per byte |"
+        % (title, size / 1e6, per_byte, ins_v / lines, ins_f / size,
+           ins_f / lines, per_byte, ins_limit),
+        "| wall time, %s program, %d output lines (median of %d pairs, "
+        "pinned) | %.1f ms | %.1f ms | %.3f x floor | <= %.2f x |"
+        % (title, lines, PAIRS, median(walls_v) * 1e3,
+           median(walls_f) * 1e3, ratio, WALL_LIMIT),
     ]
-    return rows, ratio <= WALL_LIMIT
+    return rows, ratio <= WALL_LIMIT and per_byte <= ins_limit
 
 
 def measure_checker(title, src):

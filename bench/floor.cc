@@ -1,10 +1,11 @@
-// The floor for the benchmark: what handing an output to the operating
-// system a line at a time costs with no conversion at all.
+// The floor for the benchmark: the least any converter with this output
+// must do, with no conversion at all.
 //
-// usage: floor converted-file copy
+// usage: floor source converted-file copy
 //
-// Reads the converted file whole, then writes it to `copy` with one write
-// per line, exactly as the converter hands out its lines.
+// Takes the converted file into memory first, then does what a converter
+// cannot do without: reads the whole source in 64 KiB blocks and hands
+// every output line to the system with one write, into `copy`.
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,20 +14,31 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: floor converted-file copy\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: floor source converted-file copy\n");
     return 1;
   }
-  int in = open(argv[1], O_RDONLY);
-  int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (in < 0 || out < 0) {
+  int converted = open(argv[2], O_RDONLY);
+  if (converted < 0) {
     std::perror("floor");
     return 1;
   }
   std::vector<char> all;
-  char block[1 << 16];
-  for (ssize_t n; (n = read(in, block, sizeof block)) > 0;)
+  static char block[1 << 16];
+  for (ssize_t n; (n = read(converted, block, sizeof block)) > 0;)
     all.insert(all.end(), block, block + n);
+  close(converted);
+
+  int source = open(argv[1], O_RDONLY);
+  int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (source < 0 || out < 0) {
+    std::perror("floor");
+    return 1;
+  }
+  // The source, read as the converter reads it; its bytes are not used.
+  long long bytes = 0;
+  for (ssize_t n; (n = read(source, block, sizeof block)) > 0;)
+    bytes += n;
   const char* p = all.data();
   const char* end = p + all.size();
   while (p < end) {
@@ -38,5 +50,5 @@ int main(int argc, char** argv) {
     }
     p = stop;
   }
-  return close(out) == 0 ? 0 : 1;
+  return close(out) == 0 && bytes >= 0 ? 0 : 1;
 }

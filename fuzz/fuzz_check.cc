@@ -14,6 +14,7 @@
 
 #include "check/check_run.h"
 #include "fuzz/fuzz_files.h"
+#include "language/finding.h"
 #include "file.h"
 #include "tests/files.h"
 
@@ -48,11 +49,12 @@ long OffsetOf(const std::string& program, unsigned long line,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   static const std::string kNames[] = {"MAIN", "", "A", "'q'", "LOOP"};
-  static const std::set<std::string> kKinds = {
-      "undefined-label", "duplicate-label", "label-is-main",
-      "not-top-level",   "extra-close",     "unclosed",
-      "unclosed-string", "premature-end",   "after-ctrl-z",
-      "byte-order-mark"};
+  static const std::set<std::string> kKinds = [] {
+    std::set<std::string> names;
+    for (const FindingKindInfo& kind : kFindingKinds)
+      names.insert(kind.name);
+    return names;
+  }();
   std::string main_name = kNames[size ? data[0] % 5 : 0];
   std::string program(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                       size ? size - 1 : 0);

@@ -117,7 +117,9 @@ void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
        0});
 }
 
-// A jump: kept while its name is undefined, and in the model.
+// A jump: its name kept while undefined (with its place where the source
+// is read once; a model kept whole has every jump's place anyway), and in
+// the model.
 void ModelBuilder::TakeJump(const std::string& name, Span keyword,
                             Span name_at) {
   if (whole_)
@@ -125,7 +127,7 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
   if (name == main_name_ || first_line_.count(name) != 0)
     return;
   std::vector<Span>& places = jumps_ahead_[name];
-  if (!read_again_)
+  if (!read_again_ && !whole_)
     places.push_back(name_at);
 }
 

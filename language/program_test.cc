@@ -1,4 +1,4 @@
-// The program model on programs in memory.
+// The program model and the reader's positions, on programs in memory.
 #include "language/program.h"
 
 #include <string>
@@ -6,5 +6,180 @@
 
 #include <gtest/gtest.h>
 
+#include "language/keyword.h"
+
 namespace {
+
+// The model of `text` with everything kept.
+Program Whole(const std::string& text, const std::string& main = "MAIN") {
+  MemorySource source(text);
+  Program program;
+  EXPECT_EQ(ReadProgram(&source, main, ModelDetail::kWhole, &program),
+            ReadStatus::kEnded);
+  return program;
+}
+
+// The findings of `text` as "LINE:COLUMN kind" lines, sorted as a report
+// sorts them, for the model kept whole or for findings alone.
+std::vector<std::string> FindingsOf(const std::string& text,
+                                    ModelDetail detail) {
+  MemorySource source(text);
+  Program program;
+  EXPECT_EQ(ReadProgram(&source, "MAIN", detail, &program),
+            ReadStatus::kEnded);
+  SortByPosition(&program.findings);
+  std::vector<std::string> lines;
+  for (const Finding& f : program.findings)
+    lines.push_back(std::to_string(f.at.line) + ":" +
+                    std::to_string(f.at.column) + " " + InfoOf(f.kind).name);
+  return lines;
+}
+
+// The source bytes a span covers.
+std::string Covered(const std::string& text, Span span) {
+  return text.substr(span.start.offset, span.end - span.start.offset);
+}
+
+TEST(Program, KeepsLabelsJumpsAndDelimitersWithTheirSpans) {
+  const std::string text =
+      "\\<< 1\r\n  GLABEL LOOP\r\n N GOTOGL LOOP\n \\<< GLABEL IN \\>> \\>>";
+  Program p = Whole(text);
+  ASSERT_EQ(p.labels.size(), 2u);
+  EXPECT_EQ(p.labels[0].name, "LOOP");
+  EXPECT_EQ(Covered(text, p.labels[0].keyword), "GLABEL");
+  EXPECT_EQ(Covered(text, p.labels[0].name_span), "LOOP");
+  EXPECT_EQ(p.labels[0].name_span.start.line, 2u);
+  EXPECT_EQ(p.labels[0].name_span.start.column, 10u);
+  EXPECT_EQ(p.labels[0].depth, 1);
+  EXPECT_EQ(p.labels[1].depth, 2);
+  ASSERT_EQ(p.jumps.size(), 1u);
+  EXPECT_EQ(p.jumps[0].name, "LOOP");
+  EXPECT_EQ(Covered(text, p.jumps[0].name_span), "LOOP");
+  EXPECT_EQ(p.jumps[0].name_span.start.line, 3u);
+  ASSERT_EQ(p.delimiters.size(), 4u);
+  EXPECT_EQ(p.delimiters[1].step, 1);
+  EXPECT_EQ(p.delimiters[1].depth, 2);
+  EXPECT_EQ(p.delimiters[3].step, -1);
+  EXPECT_EQ(p.delimiters[3].depth, 0);
+}
+
+// Each segment is stored under its name and covers the source from its
+// label's keyword to the next label's.
+TEST(Program, CutsTheSourceIntoTheSegmentsTheCalculatorStores) {
+  const std::string text = "\\<< 1 GLABEL A 2 GLABEL B 3 \\>>";
+  Program p = Whole(text, "START");
+  ASSERT_EQ(p.segments.size(), 3u);
+  EXPECT_EQ(p.segments[0].name, "START");
+  EXPECT_EQ(p.segments[0].label, -1);
+  EXPECT_EQ(Covered(text, {p.segments[0].start, p.segments[0].end}),
+            "\\<< 1 ");
+  EXPECT_EQ(p.segments[1].name, "A");
+  EXPECT_EQ(p.segments[1].label, 0);
+  EXPECT_EQ(Covered(text, {p.segments[1].start, p.segments[1].end}),
+            "GLABEL A 2 ");
+  EXPECT_EQ(Covered(text, {p.segments[2].start, p.segments[2].end}),
+            "GLABEL B 3 \\>>");
+  EXPECT_EQ(Whole("").segments.size(), 1u);
+}
+
+// A token's span runs from its first byte to behind its last, carriage
+// returns inside it included and the one behind it not.
+TEST(Program, SpansCoverTheWholeToken) {
+  const struct {
+    std::string text;
+    std::string covered;
+  } cases[] = {
+      {"GOTOGL AB\r\n", "AB"},
+      {"GOTOGL A\rB ", "A\rB"},
+      {"GOTOGL \r\rAB", "AB"},
+      {"GOTOGL \"A B\"C D", "\"A B\"C"},
+      {"GOTOGL \"A\r\nB\"", "\"A\r\nB\""},
+      {"GOTOGL " + std::string(70000, ' ') + "AB\r", "AB"},
+  };
+  for (const auto& c : cases) {
+    Program p = Whole(c.text);
+    ASSERT_EQ(p.jumps.size(), 1u) << c.text;
+    EXPECT_EQ(Covered(c.text, p.jumps[0].name_span), c.covered) << c.text;
+  }
+}
+
+// Whether the model is kept whole or for its findings alone, the findings
+// are the same.
+TEST(Program, FindsTheSameWhateverIsKept) {
+  const std::string programs[] = {
+      "\\<< GOTOGL X GLABEL X GOTOGL Y GOTOGL Y \\>>",
+      "GLABEL MAIN \\<< \\<< GLABEL A GLABEL A \\>> \\>> \\>>",
+      "\xEF\xBB\xBF\\<< \"open GOTOGL",
+      "\\<< 1 \x1a GOTOGL Z",
+      "\\<< GOTOGL",
+  };
+  for (const std::string& text : programs)
+    EXPECT_EQ(FindingsOf(text, ModelDetail::kWhole),
+              FindingsOf(text, ModelDetail::kFindingsOnly))
+        << text;
+  EXPECT_EQ(FindingsOf(programs[0], ModelDetail::kWhole),
+            std::vector<std::string>({"1:30 undefined-label",
+                                      "1:39 undefined-label"}));
+}
+
+// A reader holds all it knows: two read side by side, token by token,
+// each as if alone.
+TEST(TokenReader, TwoReadersSideBySideDoNotMeet) {
+  const std::string a = "\\<< \"A B\" @ c\n GLABEL X \\>>";
+  const std::string b = std::string(70000, 'B') + " \"open";
+  MemorySource source_a(a), source_b(b);
+  TokenReader reader_a(&source_a), reader_b(&source_b);
+  std::vector<std::string> tokens_a, tokens_b;
+  bool more_a = true, more_b = true;
+  while (more_a || more_b) {
+    if ((more_a = more_a && reader_a.Next()))
+      tokens_a.emplace_back(reader_a.token());
+    if ((more_b = more_b && reader_b.Next()))
+      tokens_b.emplace_back(reader_b.token());
+  }
+  EXPECT_EQ(tokens_a, std::vector<std::string>(
+                          {"\\<<", "\"A B\"", "GLABEL", "X", "\\>>"}));
+  EXPECT_EQ(tokens_b,
+            std::vector<std::string>({std::string(70000, 'B'), "\"open"}));
+  EXPECT_FALSE(reader_a.EndedInsideString());
+  EXPECT_TRUE(reader_b.EndedInsideString());
+}
+
+// Asked for, comments come as tokens of their own, with their spans, so
+// that an editor colours them where the converter drops them.
+TEST(TokenReader, HandsOutCommentsWhenAsked) {
+  const std::string text = "A @ one\r\nB\t@two\n@ three";
+  MemorySource source(text);
+  TokenReader reader(&source, ReaderOptions{true, true});
+  std::vector<std::string> seen;
+  while (reader.Next())
+    seen.push_back((reader.IsComment() ? "comment " : "token ") +
+                   text.substr(reader.start().offset,
+                               reader.end_offset() - reader.start().offset));
+  EXPECT_EQ(seen, std::vector<std::string>({"token A", "comment @ one",
+                                            "token B", "comment @two",
+                                            "comment @ three"}));
+}
+
+// Every class a token can have by itself.
+TEST(ClassOf, SortsATokenAsTheConverterDoes) {
+  const struct {
+    const char* token;
+    TokenClass cls;
+  } cases[] = {
+      {"glabel", TokenClass::kLabelKeyword},
+      {"GLABEL\"x\"", TokenClass::kLabelKeyword},
+      {"GOTOGL", TokenClass::kJumpKeyword},
+      {"\\<<", TokenClass::kOpening},
+      {"\\<<\"x\"", TokenClass::kOpening},
+      {"\\>>X", TokenClass::kClosing},
+      {"\"A B\"", TokenClass::kString},
+      {"x\"y\"", TokenClass::kString},
+      {"12", TokenClass::kOther},
+      {"\\->", TokenClass::kOther},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassOf(c.token), c.cls) << c.token;
+}
+
 }  // namespace

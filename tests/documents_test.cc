@@ -8,6 +8,7 @@
 #include "check/check_failures.h"
 #include "convert/pass.h"
 #include "failures.h"
+#include "language/finding.h"
 #include "tests/files.h"
 
 namespace {
@@ -80,6 +81,28 @@ TEST(Documents, NameEveryCheckerFailureWithItsStatus) {
     std::string text = page.substr(entry, page.find("\n.TP", entry + 1) - entry);
     EXPECT_NE(text.find(InPage(message)), std::string::npos)
         << "page: status " << status << " does not give " << message;
+  }
+}
+
+// Every kind of finding has its row in the README's table of kinds and
+// its entry under FINDINGS in the checker's manual page.
+TEST(Documents, NameEveryKindOfFinding) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
+  const std::size_t section = readme.find("## Checking a program");
+  const std::size_t findings = page.find(".SH FINDINGS");
+  ASSERT_NE(section, std::string::npos);
+  ASSERT_NE(findings, std::string::npos);
+  for (const FindingKindInfo& kind : kFindingKinds) {
+    EXPECT_NE(readme.find("\n| `" + std::string(kind.name) + "` |", section),
+              std::string::npos)
+        << "README: no row for " << kind.name;
+    std::size_t entry = page.find("\n.TP\n.B " + InPage(kind.name) + "\n",
+                                  findings);
+    EXPECT_TRUE(entry != std::string::npos &&
+                entry < page.find(".SH", findings + 1))
+        << "page: no entry for " << kind.name;
   }
 }
 
