@@ -11,53 +11,37 @@ import { search, searchKeymap, highlightSelectionMatches } from '@codemirror/sea
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { classHighlighter } from '@lezer/highlight';
+import { nextSpan, startState } from './highlight.js';
 
-// The calculator language as far as colours go: the label keywords and
-// the label behind them, the program delimiters, strings (which may run
-// over lines), comments from a token that begins with @ to the end of the
-// line, and numbers. Colouring only: what a token is, the converter alone
-// decides.
-// The rest of a string on this line, up to and with its closing quote.
-function stringRest(stream, state) {
-  while (!stream.eol()) {
-    if (stream.next() === '"') {
-      state.inString = false;
-      break;
-    }
-  }
-  return 'string';
-}
+// The program's colours: spans and classes from highlight.js, which
+// follows the converter's token reader, given CodeMirror's names for the
+// classes (the page's style sheet colours their tok-* classes). A quoted
+// name is coloured as a string.
+const STYLES = {
+  keyword: 'keyword', 'label-name': 'labelName', opening: 'bracket', closing: 'bracket',
+  string: 'string', name: 'string', number: 'number', comment: 'comment', other: null,
+};
 
+// CodeMirror reads no further into a line once a span starts past this
+// many characters of it, and would carry the state of that place into the
+// next line; the rest of such a line is read here in one piece, unstyled,
+// so that a string opened in it still colours the lines below it.
+const LONGEST_READ = 10_000;
+
+// The calculator language, as far as colours go; '@' comments out a line.
 const calculatorLanguage = StreamLanguage.define({
   name: 'calculator',
-  startState: () => ({ labelNext: false, inString: false }),
+  startState,
   copyState: (state) => ({ ...state }),
   token(stream, state) {
-    if (state.inString) return stringRest(stream, state);
-    if (stream.eatSpace()) return null;
-    if (stream.peek() === '"') {
-      stream.next();
-      state.inString = true;
-      return stringRest(stream, state);
+    if (stream.pos > LONGEST_READ) {
+      for (let at = stream.pos; at < stream.string.length;) at = nextSpan(stream.string, at, state).end;
+      stream.pos = stream.string.length;
+      return null;
     }
-    if (stream.peek() === '@') {
-      stream.skipToEnd();
-      return 'comment';
-    }
-    stream.match(/^\S+/);
-    const word = stream.current();
-    if (state.labelNext) {
-      state.labelNext = false;
-      return 'labelName';
-    }
-    if (/^(glabel|gotogl)/i.test(word)) {
-      state.labelNext = true;
-      return 'keyword';
-    }
-    if (word === '\\<<' || word === '\\>>') return 'bracket';
-    if (/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(word)) return 'number';
-    if (/^'.*'$/.test(word)) return 'string';
-    return null;
+    const { end, kind } = nextSpan(stream.string, stream.pos, state);
+    stream.pos = end;
+    return kind === null ? null : STYLES[kind];
   },
   languageData: { commentTokens: { line: '@' } },
 });
