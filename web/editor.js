@@ -1,108 +1,49 @@
-// The page's two CodeMirror views: the program editor and the output,
-// which shows the converted text with its line ends.
-import { EditorState, Compartment, RangeSetBuilder, Text } from '@codemirror/state';
-import {
-  EditorView, Decoration, ViewPlugin, WidgetType, keymap, lineNumbers,
-  highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
-  drawSelection, rectangularSelection, crosshairCursor,
-} from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
-import { search, searchKeymap, highlightSelectionMatches } from '@codemirror/search';
+// The program editor: a CodeMirror view with line numbers, undo, search,
+// the program's colours and its problems marked.
+import { EditorState, Compartment } from '@codemirror/state';
+import { EditorView, keymap, rectangularSelection, crosshairCursor } from '@codemirror/view';
+import { history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { classHighlighter } from '@lezer/highlight';
+import { commonExtensions } from './code_view.js';
+import { nextSpan, startState } from './highlight.js';
 
-// The calculator language as far as colours go: the label keywords and
-// the label behind them, the program delimiters, strings (which may run
-// over lines), comments from a token that begins with @ to the end of the
-// line, and numbers. Colouring only: what a token is, the converter alone
-// decides.
-// The rest of a string on this line, up to and with its closing quote.
-function stringRest(stream, state) {
-  while (!stream.eol()) {
-    if (stream.next() === '"') {
-      state.inString = false;
-      break;
-    }
-  }
-  return 'string';
-}
+// The program's colours: spans and classes from highlight.js, which
+// follows the converter's token reader, given CodeMirror's names for the
+// classes (the page's style sheet colours their tok-* classes). A quoted
+// name is coloured as a string.
+const STYLES = {
+  keyword: 'keyword', 'label-name': 'labelName', opening: 'bracket', closing: 'bracket',
+  string: 'string', name: 'string', number: 'number', comment: 'comment', other: null,
+};
 
+// CodeMirror reads no further into a line once a span starts past this
+// many characters of it, and would carry the state of that place into the
+// next line; the rest of such a line is read here in one piece, unstyled,
+// so that a string opened in it still colours the lines below it.
+const LONGEST_READ = 10_000;
+
+// The calculator language, as far as colours go; '@' comments out a line.
 const calculatorLanguage = StreamLanguage.define({
   name: 'calculator',
-  startState: () => ({ labelNext: false, inString: false }),
+  startState,
   copyState: (state) => ({ ...state }),
   token(stream, state) {
-    if (state.inString) return stringRest(stream, state);
-    if (stream.eatSpace()) return null;
-    if (stream.peek() === '"') {
-      stream.next();
-      state.inString = true;
-      return stringRest(stream, state);
+    if (stream.pos > LONGEST_READ) {
+      for (let at = stream.pos; at < stream.string.length;) at = nextSpan(stream.string, at, state).end;
+      stream.pos = stream.string.length;
+      return null;
     }
-    if (stream.peek() === '@') {
-      stream.skipToEnd();
-      return 'comment';
-    }
-    stream.match(/^\S+/);
-    const word = stream.current();
-    if (state.labelNext) {
-      state.labelNext = false;
-      return 'labelName';
-    }
-    if (/^(glabel|gotogl)/i.test(word)) {
-      state.labelNext = true;
-      return 'keyword';
-    }
-    if (word === '\\<<' || word === '\\>>') return 'bracket';
-    if (/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(word)) return 'number';
-    if (/^'.*'$/.test(word)) return 'string';
-    return null;
+    const { end, kind } = nextSpan(stream.string, stream.pos, state);
+    stream.pos = end;
+    return kind === null ? null : STYLES[kind];
   },
   languageData: { commentTokens: { line: '@' } },
 });
 
-// Colours and sizes of both views, from the page's own colour variables,
-// so that light and dark follow the style sheet.
-const theme = EditorView.theme({
-  '&': { color: 'var(--ink)', backgroundColor: 'var(--code-ground)', height: '100%' },
-  '.cm-scroller': { fontFamily: 'var(--mono)', lineHeight: '1.45' },
-  '.cm-content': { caretColor: 'var(--ink)' },
-  '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--ink)' },
-  '.cm-gutters': {
-    backgroundColor: 'var(--gutter-ground)', color: 'var(--gutter-ink)',
-    borderRight: '1px solid var(--line)',
-  },
-  '.cm-activeLine': { backgroundColor: 'var(--active-line)' },
-  '.cm-activeLineGutter': { backgroundColor: 'var(--active-line)', color: 'var(--ink)' },
-  '&.cm-focused .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection':
-    { backgroundColor: 'var(--selection)' },
-  '.cm-panels': { backgroundColor: 'var(--paper)', color: 'var(--ink)' },
-  '.cm-panels.cm-panels-top': { borderBottom: '1px solid var(--line)' },
-  '.cm-textfield, .cm-button': { color: 'var(--ink)' },
-  '.cm-specialChar': { color: 'var(--bad)' },
-  '.cm-searchMatch': { backgroundColor: 'var(--search-match)', outline: '1px solid var(--accent)' },
-  '.cm-searchMatch.cm-searchMatch-selected': { backgroundColor: 'var(--selection)' },
-  '.cm-tooltip': { backgroundColor: 'var(--paper)', color: 'var(--ink)', borderColor: 'var(--line)' },
-});
-
-// The keyboard habits of a code editor, search and undo among them.
-function commonExtensions() {
-  return [
-    lineNumbers(),
-    highlightActiveLineGutter(),
-    highlightSpecialChars({ addSpecialChars: /\r/ }),
-    drawSelection(),
-    highlightActiveLine(),
-    highlightSelectionMatches(),
-    search({ top: true }),
-    keymap.of([...searchKeymap, ...defaultKeymap]),
-    theme,
-  ];
-}
-
 // The program editor in `parent`, its content labelled by the element
-// `labelId`. `onChange(view)` follows every change of the text.
+// `labelId`. `onChange()` follows every change of the text.
 export function createProgramEditor(parent, labelId, onChange) {
   const readOnly = new Compartment();
   const separator = new Compartment();
@@ -125,14 +66,13 @@ export function createProgramEditor(parent, labelId, onChange) {
         EditorView.contentAttributes.of({ 'aria-labelledby': labelId, tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged) onChange(view);
+          if (update.docChanged) onChange();
         }),
       ],
     }),
   });
 
   return {
-    view,
     // The text as it is converted, with the line ends it was given.
     text: () => view.state.sliceDoc(),
     // Puts `text` in the editor with line ends `lineBreak`, editable or
@@ -150,8 +90,13 @@ export function createProgramEditor(parent, labelId, onChange) {
     makeEditable() {
       view.dispatch({ effects: readOnly.reconfigure(EditorState.readOnly.of(false)) });
     },
-    // Marks the problems, each { line, column, text, kind }, in the gutter
-    // and under the text.
+    // Puts the focus in the editor.
+    focus() {
+      view.focus();
+    },
+    // Marks the problems, each { line, column, text, kind, severity? }, in
+    // the gutter and under the text; `toOffset(lineText, column)` places a
+    // column in its line.
     mark(problems, toOffset) {
       const diagnostics = [];
       for (const p of problems) {
@@ -166,9 +111,9 @@ export function createProgramEditor(parent, labelId, onChange) {
       }
       view.dispatch(setDiagnostics(view.state, diagnostics));
     },
-    // Puts the cursor at `offset` of line `line`, in view, and the focus in
-    // the editor.
-    goTo(line, toOffset, column) {
+    // Puts the cursor at `column` of line `line`, in view, and the focus
+    // in the editor.
+    goTo(line, column, toOffset) {
       const target = view.state.doc.line(Math.min(line, view.state.doc.lines));
       const at = target.from + toOffset(target.text, column);
       view.dispatch({ selection: { anchor: at }, scrollIntoView: true,
@@ -176,96 +121,4 @@ export function createProgramEditor(parent, labelId, onChange) {
       view.focus();
     },
   };
-}
-
-// The line-end mark of the output: CR LF, shown after every line that has
-// one.
-class LineEnd extends WidgetType {
-  eq() { return true; }
-  toDOM() {
-    const mark = document.createElement('span');
-    mark.className = 'cm-line-end';
-    mark.textContent = '\u21b5';
-    mark.setAttribute('aria-hidden', 'true');
-    return mark;
-  }
-  ignoreEvent() { return false; }
-}
-const lineEnd = Decoration.widget({ widget: new LineEnd(), side: 1 });
-
-// Marks the line ends of the visible lines: every line but the last has
-// one.
-const lineEnds = ViewPlugin.fromClass(class {
-  constructor(view) { this.decorations = this.build(view); }
-  update(update) {
-    if (update.docChanged || update.viewportChanged) this.decorations = this.build(update.view);
-  }
-  build(view) {
-    const builder = new RangeSetBuilder();
-    const doc = view.state.doc;
-    for (const { from, to } of view.visibleRanges) {
-      for (let pos = from; pos <= to;) {
-        const line = doc.lineAt(pos);
-        if (line.number < doc.lines) builder.add(line.to, line.to, lineEnd);
-        pos = line.to + 1;
-      }
-    }
-    return builder.finish();
-  }
-}, { decorations: (plugin) => plugin.decorations });
-
-// The largest output, in characters old and new together, whose change
-// is found by comparison so that only that part is replaced.
-const COMPARE_LIMIT = 2_000_000;
-
-// The output view in `parent`, read-only, labelled by `labelId`. Its line
-// separator is CR LF, the output's own, so that copying a selection gives
-// the DOS text the download holds.
-export function createOutputView(parent, labelId) {
-  const view = new EditorView({
-    parent,
-    state: EditorState.create({ doc: '', extensions: outputExtensions(labelId) }),
-  });
-  return {
-    view,
-    // Shows `text`, the output's lines separated by CR LF. Only the part
-    // that differs from what is shown is replaced, so that the place the
-    // reader scrolled to stays put while the program is edited.
-    // A large output is replaced whole: the comparison would cost more
-    // than it keeps. Gives the number of lines.
-    show(text) {
-      const next = Text.of(text.split('\r\n'));
-      const old = view.state.doc;
-      if (old.length + next.length > COMPARE_LIMIT) {
-        view.dispatch({ changes: { from: 0, to: old.length, insert: next } });
-        return next.lines;
-      }
-      if (next.eq(old)) return next.lines;
-      // Compared with each line end as one character that no decoded
-      // text holds (a lone surrogate), so that positions are the view's
-      // and a line end never matches a character within a line.
-      const a = old.sliceString(0, old.length, '\udfff');
-      const b = next.sliceString(0, next.length, '\udfff');
-      const shorter = Math.min(a.length, b.length);
-      let start = 0;
-      while (start < shorter && a.charCodeAt(start) === b.charCodeAt(start)) start++;
-      let end = 0;
-      while (end < shorter - start &&
-             a.charCodeAt(a.length - 1 - end) === b.charCodeAt(b.length - 1 - end)) end++;
-      view.dispatch({ changes: { from: start, to: a.length - end,
-        insert: next.slice(start, b.length - end) } });
-      return next.lines;
-    },
-  };
-}
-
-// The output view's configuration.
-function outputExtensions(labelId) {
-  return [
-    ...commonExtensions(),
-    EditorState.readOnly.of(true),
-    EditorState.lineSeparator.of('\r\n'),
-    lineEnds,
-    EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-readonly': 'true', tabindex: '0' }),
-  ];
 }

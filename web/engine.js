@@ -161,8 +161,10 @@ if (inWorker) {
     newest = event.data;
     if (!working) work();
   };
+  // Ready once the instance is made: { ready: true }, or { ready: false,
+  // error } when it cannot be.
   canCheck().then(
-    (checker) => self.postMessage({ ready: true, checker }),
+    () => self.postMessage({ ready: true }),
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 

@@ -1,23 +1,22 @@
-// The rows of the Problems list: the checker's findings, read from its
-// report lines, and the converter's own messages, one row each.
+// The rows of the Problems list, made from the engine's results: the
+// checker's findings, read from its report lines, and the converter's own
+// messages, one row each. Each row is { line, column, text, kind, source,
+// severity? }; line 0 is a row with no position.
+import {
+  CHECK_STATUS, FAILURE_MESSAGES, KIND, STATUS, WARNING_AFTER_NAME, WARNING_BEFORE_NAME,
+} from './commands.js';
+import { bytesToText } from './text.js';
 
 // A report line of the checker for the input /in:
 //   /in:LINE:COLUMN: warning: TEXT [KIND]
 const REPORT_LINE = /^\/in:(\d+):(\d+): warning: (.*) \[([a-z-]+)\]$/;
 
-// The converter's warning, which it prints with no line end, so that two
-// run together; a label name may hold any byte but whitespace.
-const WARNING_START = 'Warning!  Label definiton "';
-const WARNING_END = '" not in top level!';
-
 // The messages of the failures that can end a run after warnings.
-const FAILURES = ['Premature end of file!', 'Failed to write output file!\n',
-  'Failed to read input file!\n', 'Token too long!\n', 'Out of memory!\n'];
+const FAILURES = [...FAILURE_MESSAGES.values()];
 
-// The checker's findings from its standard output `report`, each
-// { line, column, text, kind, source }; a line that is no finding (none
-// should be) becomes a row of its own, with no position.
-export function parseCheckReport(report) {
+// The checker's findings from its standard output `report`; a line that is
+// no finding (none should be) becomes a row of its own, with no position.
+function parseCheckReport(report) {
   const rows = [];
   for (const line of report.split('\n')) {
     if (line === '') continue;
@@ -30,31 +29,33 @@ export function parseCheckReport(report) {
 
 // The converter's messages `said` (its console text) after a run that
 // ended with `status`: each warning a row, then the message of a failure.
-// The rows have no position; see placeMessages.
-export function parseMessages(said, status) {
+// The warnings are printed with no line end, so that two run together; a
+// label name may hold any byte but whitespace. The rows have no position;
+// see placeMessages.
+function parseMessages(said, status) {
   const rows = [];
   let at = 0;
-  while (said.startsWith(WARNING_START, at)) {
+  while (said.startsWith(WARNING_BEFORE_NAME, at)) {
     // The warning ends at the first end text that the next warning, a
     // failure's message or the end of the console follows.
-    let end = said.indexOf(WARNING_END, at + WARNING_START.length);
+    let end = said.indexOf(WARNING_AFTER_NAME, at + WARNING_BEFORE_NAME.length);
     while (end >= 0) {
-      const after = end + WARNING_END.length;
-      if (after === said.length || said.startsWith(WARNING_START, after) ||
+      const after = end + WARNING_AFTER_NAME.length;
+      if (after === said.length || said.startsWith(WARNING_BEFORE_NAME, after) ||
           FAILURES.some((f) => f.length === said.length - after && said.startsWith(f, after))) break;
-      end = said.indexOf(WARNING_END, end + 1);
+      end = said.indexOf(WARNING_AFTER_NAME, end + 1);
     }
     if (end < 0) break;
-    const after = end + WARNING_END.length;
-    rows.push({ line: 0, column: 0, text: said.slice(at, after), kind: 'not-top-level',
-      label: said.slice(at + WARNING_START.length, end), source: 'convert' });
+    const after = end + WARNING_AFTER_NAME.length;
+    rows.push({ line: 0, column: 0, text: said.slice(at, after), kind: KIND.notTopLevel,
+      label: said.slice(at + WARNING_BEFORE_NAME.length, end), source: 'convert' });
     at = after;
   }
   const rest = said.slice(at).replace(/\n$/, '');
   if (rest !== '') {
     rows.push({ line: 0, column: 0, text: rest, source: 'convert',
-      kind: status === 4 ? 'premature-end' : status === 0 ? 'message' : 'error',
-      severity: status === 0 ? 'warning' : 'error' });
+      kind: status === STATUS.prematureEnd ? KIND.prematureEnd : status === STATUS.converted ? 'message' : 'error',
+      severity: status === STATUS.converted ? 'warning' : 'error' });
   }
   return rows;
 }
@@ -62,8 +63,8 @@ export function parseMessages(said, status) {
 // Gives the converter's rows the positions of the checker's findings of
 // the same kind, in order, where both found as many: the two then speak
 // of the same places.
-export function placeMessages(messages, findings) {
-  for (const kind of ['not-top-level', 'premature-end']) {
+function placeMessages(messages, findings) {
+  for (const kind of [KIND.notTopLevel, KIND.prematureEnd]) {
     const mine = messages.filter((r) => r.kind === kind);
     const theirs = findings.filter((r) => r.kind === kind);
     if (mine.length === 0 || mine.length !== theirs.length) continue;
@@ -72,6 +73,28 @@ export function placeMessages(messages, findings) {
       row.column = theirs[i].column;
     });
   }
+}
+
+// The rows of a conversion's result { status, stdout }: the converter's
+// messages, with no position yet.
+export function conversionProblems(result) {
+  return parseMessages(bytesToText(result.stdout), result.status);
+}
+
+// The rows of a check's result { status, stdout, stderr }: its findings,
+// and a row saying why where the check could not be made; then the
+// conversion's rows `messages` (left as they are), placed where the
+// findings say.
+export function checkProblems(result, messages) {
+  const findings = parseCheckReport(bytesToText(result.stdout));
+  if (result.status !== CHECK_STATUS.nothingFound && result.status !== CHECK_STATUS.findingsReported) {
+    const why = bytesToText(result.stderr).trim() || `status ${result.status}`;
+    findings.push({ line: 0, column: 0, text: `The checker stopped: ${why}`, kind: 'checker',
+      source: 'check', severity: 'error' });
+  }
+  const placed = messages.map((row) => ({ ...row }));
+  placeMessages(placed, findings);
+  return [...findings, ...placed];
 }
 
 // All rows in the order of the program: by position, those with none at

@@ -5,7 +5,7 @@
 const utf8 = new TextEncoder();
 
 // Whether `bytes` are valid UTF-8.
-export function isUtf8(bytes) {
+function isUtf8(bytes) {
   try {
     new TextDecoder('utf-8', { fatal: true }).decode(bytes);
     return true;

@@ -1,0 +1,140 @@
+// The engine as the page uses it (the engine itself is engine.js, which
+// a script tag of the page loads as the function `veldorEngine`).
+//
+// A program of up to FOLLOW_HERE bytes runs in the page's own instance,
+// at once, so that its output is drawn in the same frame as the keystroke
+// (a message to the worker and back waits behind that frame); a larger
+// one runs in a worker started from the page's own copy of the engine,
+// whose instance then keeps the page free. Where no worker starts, the
+// page runs it too. Only the newest request matters: the worker drops
+// requests it has not begun when newer ones come.
+import { $ } from './page.js';
+
+// A program up to this size runs on the page itself, within the frame of
+// the keystroke (about 1 ms for 10 kB); a larger one in the worker.
+export const FOLLOW_HERE = 100_000;
+
+// Starts the engine in a worker built from the text of `veldorEngine`: a
+// Blob URL works where a worker script cannot be fetched, as from a page
+// opened from disk. Resolves to the worker once its engine is ready.
+function startWorker() {
+  return new Promise((resolve, reject) => {
+    let worker;
+    try {
+      const source = '(' + veldorEngine.toString() + ')(true);\n';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    } catch (e) {
+      reject(e);
+      return;
+    }
+    const timer = setTimeout(() => fail(new Error('the worker did not start')), 15000);
+    function fail(error) {
+      clearTimeout(timer);
+      worker.terminate();
+      reject(error);
+    }
+    worker.onerror = (event) => {
+      event.preventDefault();
+      fail(new Error(event.message || 'the worker did not start'));
+    };
+    worker.onmessage = (event) => {
+      if (!event.data || !('ready' in event.data)) return;
+      if (!event.data.ready) return fail(new Error(event.data.error));
+      clearTimeout(timer);
+      resolve(worker);
+    };
+  });
+}
+
+// The engine in use. `request(id, input, name, check)` asks for a run of
+// the newest program; its results come to `onResult(id, kind, result)`,
+// kind 'converted', 'checked' or 'failed', id null when the worker was
+// lost.
+export const engine = {
+  checker: false,   // whether the engine holds the checker
+  local: null,      // the page's own instance
+  worker: null,     // the worker, where one started
+  newest: null,     // the id of the newest request
+  waiting: null,    // on the page: the newest large request not yet begun
+  busy: false,      // on the page: a large request under way
+  ready: null,      // settles once the engine has started
+  onResult: null,   // set by the page
+
+  // Starts the page's instance and a worker, or settles for the page
+  // alone when no worker starts, and says on the page which it is.
+  async start() {
+    if (!this.local) this.local = veldorEngine(false);
+    const checker = this.local.canCheck();
+    let where = 'page';
+    try {
+      this.worker = await startWorker();
+      where = 'worker';
+      this.worker.onmessage = (event) => this.answer(event.data);
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        this.lost(new Error(event.message || 'the worker stopped'));
+      };
+    } catch (e) {
+      this.worker = null;
+    }
+    this.checker = await checker.catch(() => false);
+    document.documentElement.dataset.engine = where;
+    document.documentElement.dataset.checker = String(this.checker);
+    $('engine-note').textContent = where === 'worker'
+      ? 'Large programs convert in the background, so the page stays responsive.'
+      : 'This browser runs it on the page itself: a large program may pause the page.';
+  },
+
+  // Asks for a run of `input` (bytes, handed over to a worker) with `name`.
+  request(id, input, name, check) {
+    this.newest = id;
+    if (input.length <= FOLLOW_HERE) {
+      const answer = (kind, result) => this.onResult(id, kind, result);
+      this.local.run(input, name, check && this.checker, answer, () => this.newest !== id)
+        .catch((e) => answer('failed', e));
+      return;
+    }
+    if (this.worker) {
+      this.worker.postMessage({ id, input: input.buffer, name, check }, [input.buffer]);
+      return;
+    }
+    // On the page: one large run at a time, the newest waiting.
+    this.waiting = { id, input, name, check };
+    if (!this.busy) this.pump();
+  },
+
+  // Runs the newest request waiting on the page, then the next.
+  async pump() {
+    this.busy = true;
+    // Let the busy sign show before the page is taken up.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    while (this.waiting) {
+      const { id, input, name, check } = this.waiting;
+      this.waiting = null;
+      try {
+        await this.local.run(input, name, check && this.checker, (kind, result) => this.onResult(id, kind, result),
+          () => this.newest !== id);
+      } catch (e) {
+        this.onResult(id, 'failed', e);
+      }
+    }
+    this.busy = false;
+  },
+
+  // An answer from the worker.
+  answer(data) {
+    if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
+    else this.onResult(data.id, data.kind, data.result);
+  },
+
+  // The worker died (out of memory, say): start anew, and say so.
+  lost(error) {
+    this.worker.terminate();
+    this.worker = null;
+    this.ready = this.start();
+    this.onResult(null, 'failed', error);
+  },
+};
+engine.ready = engine.start();
