@@ -2,6 +2,7 @@
 #include "check/finding.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::string Shown(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -18,6 +19,11 @@ std::string Shown(const std::string& name) {
   return shown;
 }
 
+const char* Severity(const Finding& finding) {
+  return std::strcmp(finding.kind, "premature-end") == 0 ? "error"
+                                                         : "warning";
+}
+
 std::string Report(const std::string& file, Findings* findings) {
   std::stable_sort(findings->begin(), findings->end(),
                    [](const Finding& a, const Finding& b) {
@@ -27,8 +33,8 @@ std::string Report(const std::string& file, Findings* findings) {
   std::string report;
   for (const Finding& f : *findings) {
     report += file + ":" + std::to_string(f.at.line) + ":" +
-              std::to_string(f.at.column) + ": warning: " + f.text + " [" +
-              f.kind + "]\n";
+              std::to_string(f.at.column) + ": " + Severity(f) + ": " +
+              f.text + " [" + f.kind + "]\n";
   }
   return report;
 }

@@ -2,8 +2,9 @@
 // report lines, and the converter's own messages, one row each.
 
 // A report line of the checker for the input /in:
-//   /in:LINE:COLUMN: warning: TEXT [KIND]
-const REPORT_LINE = /^\/in:(\d+):(\d+): warning: (.*) \[([a-z-]+)\]$/;
+//   /in:LINE:COLUMN: SEVERITY: TEXT [KIND]
+// the severity "error" for a premature end, "warning" for the others.
+const REPORT_LINE = /^\/in:(\d+):(\d+): (warning|error): (.*) \[([a-z-]+)\]$/;
 
 // The converter's warning, which it prints with no line end, so that two
 // run together; a label name may hold any byte but whitespace.
@@ -15,14 +16,14 @@ const FAILURES = ['Premature end of file!', 'Failed to write output file!\n',
   'Failed to read input file!\n', 'Token too long!\n', 'Out of memory!\n'];
 
 // The checker's findings from its standard output `report`, each
-// { line, column, text, kind, source }; a line that is no finding (none
-// should be) becomes a row of its own, with no position.
+// { line, column, text, kind, source, severity }; a line that is no
+// finding (none should be) becomes a row of its own, with no position.
 export function parseCheckReport(report) {
   const rows = [];
   for (const line of report.split('\n')) {
     if (line === '') continue;
     const m = REPORT_LINE.exec(line);
-    if (m) rows.push({ line: +m[1], column: +m[2], text: m[3], kind: m[4], source: 'check' });
+    if (m) rows.push({ line: +m[1], column: +m[2], text: m[4], kind: m[5], source: 'check', severity: m[3] });
     else rows.push({ line: 0, column: 0, text: line, kind: 'checker', source: 'check' });
   }
   return rows;
