@@ -212,15 +212,16 @@ TEST_F(CheckTest, TheFileIsNamedAsGiven) {
   EXPECT_EQ(r.status, 1);
 }
 
-// `-` is standard input, and the report names it so; a file named - is
-// ./-.
+// `-` is standard input, read as bytes (what stands behind a Ctrl-Z
+// included), and the report names it so; a file named - is ./-.
 TEST_F(CheckTest, DashIsStandardInput) {
-  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>\x1A\r\nmore");
   WriteFile(Path("-"), "\\<< GOTOGL Y \\>>");
   RunOptions from_stdin;
   from_stdin.stdin_path = Path("in.txt");
   RunResult r = Check({"-", "MAIN"}, from_stdin);
-  EXPECT_EQ(r.out, "-:1:12: " + Undefined("X") + "\n");
+  EXPECT_EQ(r.out, "-:1:12: " + Undefined("X") + "\n-:1:17: " +
+                       kAfterCtrlZ + "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
   r = Check({"./-", "MAIN"}, from_stdin);

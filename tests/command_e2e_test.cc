@@ -243,6 +243,27 @@ TEST_F(SystemCommandTest, FailedWriteEndsTheRunWithStatus6) {
   Expect({"empty.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
 }
 
+// Help or a version that reaches no one is no success: status 1 for
+// VELDOR, 2 for VELDOR-check, their statuses of a wrong argument count.
+TEST_F(SystemCommandTest, HelpThatCannotBeWrittenIsAFailure) {
+  for (bool checker : {false, true}) {
+    for (const char* what : {"--help", "--version"}) {
+      RunOptions to_full;
+      to_full.checker = checker;
+      to_full.stdout_fd = open("/dev/full", O_WRONLY);
+      RunResult r = RunVeldor({what}, dir, to_full);
+      close(to_full.stdout_fd);
+      EXPECT_EQ(r.status, checker ? 2 : 1) << what;
+      RunOptions closed;
+      closed.checker = checker;
+      closed.close_stdout = true;
+      r = RunVeldor({what}, dir, closed);
+      EXPECT_EQ(r.status, checker ? 2 : 1) << what;
+      EXPECT_EQ(r.err, "") << what;
+    }
+  }
+}
+
 TEST_F(SystemCommandTest, RunsInAPipeThroughStdinAndStdout) {
   Expect({"/dev/stdin", "/dev/stdout", "MAIN"}, kConverted, 0,
          Path("in.txt"));

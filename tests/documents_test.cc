@@ -122,7 +122,8 @@ TEST(Documents, GiveTheArm64TestCommandAsCiRunsIt) {
   ASSERT_FALSE(filter.empty()) << ".ci/run names no case to leave out";
   const std::size_t arm64 = readme.find("build-arm64/VELDOR-check");
   ASSERT_NE(arm64, std::string::npos);
-  const std::string command = readme.substr(arm64, readme.find("```", arm64) - arm64);
+  const std::string command =
+      readme.substr(arm64, readme.find("```", arm64) - arm64);
   EXPECT_NE(command.find("build/tests/veldor_e2e_tests --gtest_filter='-" +
                          filter + "'"),
             std::string::npos)
