@@ -1,4 +1,5 @@
 // The two files and the console over POSIX calls.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -34,28 +35,55 @@ int DescriptorNumber(const char* digits) {
   return fd;
 }
 
+// `path` as the system reads it, with its repeated slashes and its `.`
+// components taken out: //dev/./stdout is /dev/stdout. A path that ends
+// in a slash or in `.` keeps a slash at its end, since there the system
+// asks for a directory, which no standard stream is.
+std::string Plain(const std::string& path) {
+  std::string plain = path.compare(0, 1, "/") == 0 ? "/" : "";
+  std::string last;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = std::min(path.find('/', at), path.size());
+    last = path.substr(at, end - at);
+    if (!last.empty() && last != ".") {
+      if (!plain.empty() && plain.back() != '/')
+        plain += '/';
+      plain += last;
+    }
+    at = end + 1;
+  }
+  if ((last.empty() || last == ".") && !plain.empty() && plain.back() != '/')
+    plain += '/';
+  return plain;
+}
+
 // The descriptor that `path` names, if it is one of the names of an
 // inherited descriptor (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
-// /proc/self/fd/N); -1 for any other path, which is opened as a file.
+// /proc/self/fd/N, /proc/thread-self/fd/N), however many slashes and `.`
+// components spell it; -1 for any other path, which is opened as a file.
 int DescriptorNamed(const std::string& path) {
-  if (path == "/dev/stdin")
+  std::string plain = Plain(path);
+  if (plain == "/dev/stdin")
     return 0;
-  if (path == "/dev/stdout")
+  if (plain == "/dev/stdout")
     return 1;
-  if (path == "/dev/stderr")
+  if (plain == "/dev/stderr")
     return 2;
-  for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
+  for (const char* dir :
+       {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
     std::size_t n = std::strlen(dir);
-    if (path.compare(0, n, dir) == 0)
-      return DescriptorNumber(path.c_str() + n);
+    if (plain.compare(0, n, dir) == 0)
+      return DescriptorNumber(plain.c_str() + n);
   }
   return -1;
 }
 
 // Whether the named descriptor `fd` is one the process was started with.
-// The run's own input is not: the name of its number stands for nothing.
+// The run's own input is not, nor a standard descriptor that was closed
+// at the start and stands on the null device: the name of its number
+// stands for nothing.
 bool Inherited(int fd) {
-  return fd != input.fd || input_inherited;
+  return !StartedClosed(fd) && (fd != input.fd || input_inherited);
 }
 
 // Whether the inherited descriptor `fd` was opened with `mode`'s access
@@ -112,10 +140,10 @@ void PrepareProcess() {
 }
 
 bool OpenInput(const std::string& path) {
-  int named = DescriptorNamed(path);
+  int named = path == kStandardStream ? 0 : DescriptorNamed(path);
   input_inherited = named >= 0;
   if (input_inherited)
-    input.fd = OpenFor(named, O_RDONLY) ? named : -1;
+    input.fd = Inherited(named) && OpenFor(named, O_RDONLY) ? named : -1;
   else
     input.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (input.fd < 0)
@@ -130,7 +158,7 @@ bool OpenInput(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
-  int named = DescriptorNamed(path);
+  int named = path == kStandardStream ? 1 : DescriptorNamed(path);
   output.inherited = named >= 0;
   if (output.inherited)
     output.fd = Inherited(named) && OpenFor(named, O_WRONLY) ? named : -1;
@@ -156,6 +184,21 @@ FileIdentity IdentityOfPath(const std::string& path) {
   if (stat(path.c_str(), &st) != 0)
     return FileIdentity();
   return IdentityOf(st);
+}
+
+FileIdentity IdentityOfStandardStream(int fd) {
+  return Inherited(fd) ? IdentityOfDescriptor(fd) : FileIdentity();
+}
+
+long long StandardOutputEnd() {
+  struct stat st;
+  if (fstat(1, &st) != 0 || !S_ISREG(st.st_mode))
+    return -1;
+  return std::max<long long>(st.st_size, lseek(1, 0, SEEK_CUR));
+}
+
+bool CutStandardOutput(long long length) {
+  return ftruncate(1, static_cast<off_t>(length)) == 0;
 }
 
 long ReadOnce(int fd, char* buf, std::size_t size) {

@@ -108,8 +108,22 @@ void PrepareProcess() {
   _setmode(2, _O_BINARY);
 }
 
+// Whether the standard descriptor `fd` has a stream behind it: one the
+// process was started with open.
+bool StandardStreamOpen(int fd) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return h != INVALID_HANDLE_VALUE && h != nullptr &&
+         h != reinterpret_cast<HANDLE>(-2);
+}
+
 bool OpenInput(const std::string& path) {
-  input.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
+  if (path == kStandardStream) {
+    // Read as bytes: the runtime's text mode would drop carriage returns
+    // and stop at a Ctrl-Z of its own.
+    input.fd = StandardStreamOpen(0) && _setmode(0, _O_BINARY) != -1 ? 0 : -1;
+  } else {
+    input.fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY);
+  }
   if (input.fd < 0)
     return false;
   struct _stat64 st;
@@ -121,14 +135,20 @@ bool OpenInput(const std::string& path) {
 }
 
 bool OpenOutput(const std::string& path) {
+  output.inherited = path == kStandardStream;
+  if (output.inherited) {
+    output.fd = StandardStreamOpen(1) ? 1 : -1;
+    return output.fd >= 0;
+  }
   std::wstring wide = Wide(path);
   int flags = _O_WRONLY | _O_BINARY | (NamesAPipe(wide) ? 0 : _O_CREAT);
-  output.inherited = false;
   output.fd = _wopen(wide.c_str(), flags, _S_IREAD | _S_IWRITE);
   return output.fd >= 0;
 }
 
 bool EmptyOutput() {
+  if (output.inherited)
+    return true;
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(output.fd));
   if (GetFileType(h) != FILE_TYPE_DISK)
     return true;
@@ -151,6 +171,21 @@ FileIdentity IdentityOfPath(const std::string& path) {
   FileIdentity id = IdentityOfHandle(h);
   CloseHandle(h);
   return id;
+}
+
+FileIdentity IdentityOfStandardStream(int fd) {
+  return IdentityOfDescriptor(fd);
+}
+
+long long StandardOutputEnd() {
+  struct _stat64 st;
+  if (_fstat64(1, &st) != 0 || !(st.st_mode & _S_IFREG))
+    return -1;
+  return std::max<long long>(st.st_size, _lseeki64(1, 0, SEEK_CUR));
+}
+
+bool CutStandardOutput(long long length) {
+  return _chsize_s(1, length) == 0;
 }
 
 long ReadOnce(int fd, char* buf, std::size_t size) {

@@ -52,22 +52,32 @@ bool Identical(const FileIdentity& a, const FileIdentity& b) {
          a.volume == b.volume && a.index == b.index;
 }
 
+// Whether the standard stream whose identity is `stream` may be `file`.
+// A character device such as a terminal never is: messages belong on it,
+// whatever else it serves. A stream that cannot be told from the files
+// may be one of them, unless it is a pipe, which neither file can be
+// without saying so: a pipe named by a path has a readable identity on
+// POSIX, and on Windows each opening of a named pipe is a connection of
+// its own.
+bool StreamMayBe(const FileIdentity& stream, const FileIdentity& file) {
+  if (stream.kind == FileKind::kDevice)
+    return false;
+  if (!stream.known)
+    return stream.kind != FileKind::kPipe;
+  return Identical(stream, file);
+}
+
 // Whether standard output (1) or standard error (2) may be the file at
-// one of the paths. A character device such as a terminal never is:
-// messages belong on it, whatever else it serves. A stream that cannot be
-// told from the files may be one of them, unless it is a pipe, which
-// neither file can be without saying so: a pipe named by a path has a
-// readable identity on POSIX, and on Windows each opening of a named pipe
-// is a connection of its own.
+// one of the paths. Standard output named `-` as the output is that file,
+// whatever its identity tells (a pipe on Windows tells nothing), unless
+// it is a character device.
 bool ConsoleMayBeAFile(int which, const std::string& in_path,
                        const std::string& out_path) {
   FileIdentity c = IdentityOfDescriptor(which);
-  if (c.kind == FileKind::kDevice)
-    return false;
-  if (!c.known)
-    return c.kind != FileKind::kPipe;
-  return Identical(c, IdentityOfPath(in_path)) ||
-         Identical(c, IdentityOfPath(out_path));
+  if (which == 1 && out_path == kStandardStream && c.kind != FileKind::kDevice)
+    return true;
+  return StreamMayBe(c, IdentityOfInputPath(in_path)) ||
+         StreamMayBe(c, IdentityOfOutputPath(out_path));
 }
 
 }  // namespace
@@ -77,12 +87,26 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
 }
 
 bool OneNamedPipe(const std::string& in, const std::string& out) {
-  FileIdentity a = IdentityOfPath(in);
-  return a.named_pipe && SameFile(a, IdentityOfPath(out));
+  FileIdentity a = IdentityOfInputPath(in);
+  return a.named_pipe && SameFile(a, IdentityOfOutputPath(out));
 }
 
 FileIdentity IdentityOfInput() {
   return IdentityOfDescriptor(input.fd);
+}
+
+FileIdentity IdentityOfInputPath(const std::string& path) {
+  return path == kStandardStream ? IdentityOfStandardStream(0)
+                                 : IdentityOfPath(path);
+}
+
+FileIdentity IdentityOfOutputPath(const std::string& path) {
+  return path == kStandardStream ? IdentityOfStandardStream(1)
+                                 : IdentityOfPath(path);
+}
+
+bool StandardOutputMayBeInput() {
+  return StreamMayBe(IdentityOfDescriptor(1), IdentityOfInput());
 }
 
 bool OutputMayBeInput() {
@@ -106,6 +130,10 @@ void ChooseConsole(const std::string& in_path, const std::string& out_path) {
 void Say(std::string_view text) {
   if (console >= 0)
     WriteAll(console, text.data(), text.size());
+}
+
+bool WriteStandardOutput(std::string_view text) {
+  return !StartedClosed(1) && WriteAll(1, text.data(), text.size());
 }
 
 long ReadInput(char* buf, std::size_t size) {

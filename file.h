@@ -48,11 +48,17 @@ bool StartedClosed(int fd);
 // Paths are the bytes of the command line: as given on POSIX, the WTF-8
 // of the Unicode argument on Windows (file_name.h).
 //
+// On every platform `-` names standard input as the input and standard
+// output as the output; a file named - is ./-.
+//
 // On POSIX every name of an inherited descriptor is that descriptor:
-// /dev/stdin, /dev/stdout and /dev/stderr are 0, 1 and 2, and /dev/fd/N
-// and /proc/self/fd/N are N. It is used as it is, never opened anew, so
-// nothing is truncated and `>>` appends; a descriptor the process was not
-// started with is no file.
+// /dev/stdin, /dev/stdout and /dev/stderr are 0, 1 and 2, and /dev/fd/N,
+// /proc/self/fd/N and /proc/thread-self/fd/N are N, however many slashes
+// and `.` components spell them. It is used as it is, never opened anew,
+// so nothing is truncated and `>>` appends; a descriptor the process was
+// not started with, or a standard one that was closed at the start, is
+// no file. On Windows `-` alone names a descriptor.
+inline constexpr char kStandardStream[] = "-";
 
 // Opens `path` as the input. False if the path cannot be opened for
 // reading (an inherited descriptor not open for reading among them) or
@@ -76,6 +82,15 @@ bool EmptyOutput();
 FileIdentity IdentityOfPath(const std::string& path);
 FileIdentity IdentityOfDescriptor(int fd);
 FileIdentity IdentityOfInput();
+
+// The identity of what `path` names as the input, and as the output:
+// that of IdentityOfPath, or for `-` that of standard input or output.
+FileIdentity IdentityOfInputPath(const std::string& path);
+FileIdentity IdentityOfOutputPath(const std::string& path);
+
+// The platform's half of the two above: the identity of the standard
+// descriptor `fd` as `-` names it, unknown where it names no file.
+FileIdentity IdentityOfStandardStream(int fd);
 
 // True if `a` and `b` are known to be one file that must not be named
 // twice: a regular file, a pipe, a socket, anything but a character
@@ -139,5 +154,25 @@ void ChooseConsole(const std::string& in_path, const std::string& out_path);
 // Writes `text` to the console in one call. A console that cannot take it
 // (its reader gone, a full disk) changes nothing in the run.
 void Say(std::string_view text);
+
+// Writes `text` whole to standard output, whatever the console is. False
+// if it could not all be written, or standard output was closed at the
+// start, so that what was asked for went nowhere.
+bool WriteStandardOutput(std::string_view text);
+
+// True unless standard output is known not to be the open input: it is a
+// character device, or another file; a standard output whose identity
+// cannot be read may be the input, unless it is a pipe, as the console's
+// choice has it.
+bool StandardOutputMayBeInput();
+
+// Where standard output, a regular file, ends now (its offset, where that
+// stands beyond its size), so that what is written from here can be taken
+// back; -1 where standard output is no regular file.
+long long StandardOutputEnd();
+
+// Cuts standard output, a regular file, back to `length` bytes. False if
+// that fails.
+bool CutStandardOutput(long long length);
 
 #endif  // VELDOR_FILE_H_

@@ -37,6 +37,8 @@ TEST(FileName, LoneSurrogatesRoundTripAsThreeBytes) {
       {std::u16string{u'\xDC00', u'\xD800'}, "\xED\xB0\x80\xED\xA0\x80"},
       // A high at the very end.
       {u"a" + std::u16string(1, u'\xDBFF'), "a\xED\xAF\xBF"},
+      // A high before a unit that is no low: no pair either.
+      {std::u16string(1, u'\xD800') + u"a", "\xED\xA0\x80\x61"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Wtf8FromUtf16(c.units), c.bytes);

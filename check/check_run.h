@@ -3,6 +3,7 @@
 #define VELDOR_CHECK_CHECK_RUN_H_
 
 // usage: VELDOR-check infile main_function_name
+//        VELDOR-check --help | --version
 //
 // Checks the program in `infile` and prints the report on standard
 // output; a check that cannot be made says why on standard error. Gives

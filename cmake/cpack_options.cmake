@@ -30,6 +30,41 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_VELDOR_CROSS_LIBRARY_DIR)
   string(REPLACE ":${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}" "" depends "${depends}")
   string(REGEX REPLACE "-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross" ""
     depends "${depends}")
+  # The cross package of libstdc++6 carries no symbols file, so
+  # dpkg-shlibdeps names it with no version. The version is worked out as
+  # dpkg-shlibdeps does from a symbols file: each GLIBCXX_ and CXXABI_
+  # version the commands need came with a release of libstdc++6, which
+  # the machine's own symbols file gives (the releases are the same on
+  # every architecture), and the newest of them is the least they need.
+  set(unversioned "(^|, )libstdc\\+\\+6(,|$)")
+  if(depends MATCHES "${unversioned}")
+    execute_process(
+      COMMAND readelf --version-info --wide ${CPACK_VELDOR_BINARIES}
+      OUTPUT_VARIABLE needed
+      RESULT_VARIABLE status)
+    execute_process(
+      COMMAND dpkg-query --control-path libstdc++6 symbols
+      OUTPUT_VARIABLE symbols_file
+      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0 OR NOT EXISTS "${symbols_file}")
+      message(FATAL_ERROR "libstdc++6: ${status}, no ${symbols_file}")
+    endif()
+    file(READ "${symbols_file}" symbols)
+    string(REGEX MATCHALL "(GLIBCXX|CXXABI)_[0-9.]+" nodes "${needed}")
+    list(REMOVE_DUPLICATES nodes)
+    set(least "")
+    foreach(node IN LISTS nodes)
+      string(REPLACE "." "\\." pattern "${node}")
+      if(NOT symbols MATCHES "\n ${pattern}@${pattern} ([^ \n]+)")
+        message(FATAL_ERROR "libstdc++6: no release gives ${node}")
+      endif()
+      if(least STREQUAL "" OR CMAKE_MATCH_1 VERSION_GREATER least)
+        set(least "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    string(REGEX REPLACE "${unversioned}" "\\1libstdc++6 (>= ${least})\\2"
+      depends "${depends}")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 endif()

@@ -3,8 +3,9 @@
 //
 // The first byte picks the main function name; the rest is the input
 // file. For every input: the status is 0 with an empty report or 1 with
-// findings; every line has the form FILE:LINE:COLUMN: warning: TEXT [KIND]
-// with one of the known kinds; every position stands on a byte of the
+// findings; every line has the form FILE:LINE:COLUMN: SEVERITY: TEXT [KIND]
+// with one of the known kinds, the severity "error" for a premature end
+// and "warning" for the others; every position stands on a byte of the
 // input; the lines are sorted by position.
 #include <cstdint>
 #include <cstdio>
@@ -79,17 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(line.rfind(in_path + ":", 0) == 0, "no file name: " + line);
     unsigned long l = 0, c = 0;
     int used = 0;
-    Check(std::sscanf(line.c_str() + in_path.size(), ":%lu:%lu: warning: %n",
-                      &l, &c, &used) == 2 && used > 0,
+    char severity[8] = "";
+    Check(std::sscanf(line.c_str() + in_path.size(), ":%lu:%lu: %7[a-z]: %n",
+                      &l, &c, severity, &used) == 3 && used > 0,
           "no position: " + line);
     long offset = OffsetOf(program, l, c);
     Check(offset >= 0, "a position outside the input: " + line);
     Check(offset >= last, "the report is not sorted: " + line);
     last = offset;
     std::size_t open = line.rfind(" [");
-    Check(open != std::string::npos && line.back() == ']' &&
-              kKinds.count(line.substr(open + 2, line.size() - open - 3)),
-          "no known kind: " + line);
+    std::string kind = open == std::string::npos
+                           ? ""
+                           : line.substr(open + 2, line.size() - open - 3);
+    Check(line.back() == ']' && kKinds.count(kind), "no known kind: " + line);
+    Check(std::string(severity) ==
+              (kind == "premature-end" ? "error" : "warning"),
+          "the wrong severity: " + line);
   }
   return 0;
 }

@@ -63,7 +63,7 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
     {FindingKind::kUnclosedString, "unclosed-string", Severity::kWarning,
      "this string is never closed: everything behind its \" became one "
      "token, to the end of the input; add the closing \""},
-    {FindingKind::kPrematureEnd, "premature-end", Severity::kWarning,
+    {FindingKind::kPrematureEnd, "premature-end", Severity::kError,
      "{} has no name behind it: VELDOR stops here with status 4 and the "
      "output is left without its end; add the label name"},
     {FindingKind::kAfterCtrlZ, "after-ctrl-z", Severity::kWarning,

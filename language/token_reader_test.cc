@@ -102,6 +102,8 @@ TEST(TokenReader, ReadsStringsAndCommentsAsTheCalculatorDoes) {
       {"@ inside a string", "\"A @ B\"", {"\"A @ B\""}},
       {"a comment runs to the end of its line", "A @ B C\nD",
        {"A", "D"}},
+      {"a carriage return in a comment is dropped, not its end",
+       "A @ B\rC\nD", {"A", "D"}},
       {"a comment glued to its @", "A @B\"C\nD", {"A", "D"}},
       {"keywords, delimiters and quotes inside a comment",
        "@ GLABEL X \\<< \" GOTOGL\r\nY", {"Y"}},

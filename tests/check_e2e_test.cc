@@ -2,6 +2,8 @@
 // the status compared whole.
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,9 @@ const std::string kUnclosedString =
     "warning: this string is never closed: everything behind its \" became "
     "one token, to the end of the input; add the closing \" "
     "[unclosed-string]";
+// The one finding whose program does not convert, an error.
 std::string PrematureEnd(const std::string& keyword) {
-  return "warning: " + keyword + " has no name behind it: VELDOR stops "
+  return "error: " + keyword + " has no name behind it: VELDOR stops "
          "here with status 4 and the output is left without its end; add "
          "the label name [premature-end]";
 }
@@ -117,6 +120,8 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
       {"a label defined twice, and one named like the main function",
        "\\<< GLABEL A\nGLABEL A GLABEL MAIN \\>>",
        {"2:8: " + Duplicate("A", 1), "2:17: " + LabelIsMain("MAIN")}},
+      {"the first definition is on the line of its name",
+       "\\<< GLABEL\nA GLABEL A \\>>", {"2:10: " + Duplicate("A", 2)}},
       {"a label inside a nested program",
        "\\<< \\<< GLABEL IN \\>> \\>>", {"1:16: " + NotTopLevel("IN", 2)}},
       {"a label outside every program",
@@ -125,6 +130,8 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
        {"1:1: " + kExtraClose, "1:15: " + kExtraClose}},
       {"programs left open: one finding at the earliest",
        "\\<<\n\\<< \\<< \\>>", {"1:1: " + Unclosed(2)}},
+      {"a program closed again is not the earliest still open",
+       "\\<< \\>>\n\\<< 1", {"2:1: " + Unclosed(1)}},
       {"a string left open runs to the end of the input",
        "\\<< \"abc\ndef \\>>",
        {"1:1: " + Unclosed(1), "1:5: " + kUnclosedString}},
@@ -144,6 +151,11 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
       {"a byte-order mark behind a carriage return is still in the token",
        "\r\xEF\xBB\xBF\\<< \\>>",
        {"1:2: " + kByteOrderMark, "1:9: " + kExtraClose}},
+      {"a byte-order mark at the first token, behind a comment line",
+       "@ note\n\xEF\xBB\xBF\\<< 1 \\>>",
+       {"2:1: " + kByteOrderMark, "2:10: " + kExtraClose}},
+      {"a byte-order mark in a later token is none",
+       "\\<< \xEF\xBB\xBFX \\>>", {}},
       {"nothing in a comment or a string is a finding",
        "\\<< @ GOTOGL X \\>> \"\n \"GLABEL MAIN \\>>\" \\>>", {}},
       {"names are compared byte for byte", "\\<< GLABEL loop GOTOGL LOOP \\>>",
@@ -170,6 +182,11 @@ TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
       {"a line feed just before a block boundary",
        "\\<<" + block.substr(4) + "\nGOTOGL X \\>>",
        {"2:8: " + Undefined("X")}},
+      {"a line feed as the first byte of a block",
+       block + "\nGOTOGL X", {"2:8: " + Undefined("X")}},
+      {"a Ctrl-Z as the last byte of a block, bytes behind it",
+       "\\<< 1 \\>>" + std::string(65535 - 9, ' ') + "\x1A" + "GOTOGL X",
+       {"1:65536: " + kAfterCtrlZ}},
       {"bytes outside 20-7E are escaped in names",
        "\\<< GOTOGL L\xC3\xA9\x7F\\ GLABEL \x01 GLABEL \x01 \\>>",
        {"1:12: " + Undefined("L\\xC3\\xA9\\x7F\\"),
@@ -193,6 +210,93 @@ TEST_F(CheckTest, TheFileIsNamedAsGiven) {
   RunResult r = Check({"./in.txt", "MAIN"});
   EXPECT_EQ(r.out, "./in.txt:1:12: " + Undefined("X") + "\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// `-` is standard input, read as bytes (what stands behind a Ctrl-Z
+// included), and the report names it so; a file named - is ./-.
+TEST_F(CheckTest, DashIsStandardInput) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>\x1A\r\nmore");
+  WriteFile(Path("-"), "\\<< GOTOGL Y \\>>");
+  RunOptions from_stdin;
+  from_stdin.stdin_path = Path("in.txt");
+  RunResult r = Check({"-", "MAIN"}, from_stdin);
+  EXPECT_EQ(r.out, "-:1:12: " + Undefined("X") + "\n-:1:17: " +
+                       kAfterCtrlZ + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  r = Check({"./-", "MAIN"}, from_stdin);
+  EXPECT_EQ(r.out, "./-:1:12: " + Undefined("Y") + "\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// --help and --version as the only argument print on standard output;
+// beside another argument each is an input file like any other.
+TEST_F(CheckTest, HelpAndVersionAsTheOnlyArgument) {
+  RunResult r = Check({"--help"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            "Usage: VELDOR-check infile main_function_name\n");
+  EXPECT_NE(r.out.find("\n      --version  "), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  r = Check({"--version"});
+  EXPECT_EQ(r.out, "VELDOR-check (VELDOR) " VELDOR_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  r = Check({"--help", "MAIN"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Invalid input file!\n");
+  EXPECT_EQ(r.status, 3);
+}
+
+// The report is not appended to the program it is about (`>> in.txt`),
+// also where the system gives standard output's identity to no one (a
+// redirected file under wine).
+TEST_F(CheckTest, TheReportNeverLandsInTheInput) {
+  const std::string program = "\\<< GOTOGL X \\>>";
+  WriteFile(Path("in.txt"), program);
+  RunOptions into_input;
+  into_input.stdout_fd = open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(into_input.stdout_fd, 0);
+  RunResult r = Check({"in.txt", "MAIN"}, into_input);
+  close(into_input.stdout_fd);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.err, "Input and report are the same file!\n");
+  EXPECT_EQ(ReadFile(Path("in.txt")), program);
+}
+
+// The problem matcher that the README gives VS Code reads every line of a
+// report: its file, line, column, severity and kind.
+TEST_F(CheckTest, TheReadmesProblemMatcherReadsTheReport) {
+  const std::string readme =
+      ReadFile(std::string(VELDOR_SOURCE_DIR) + "/README.md");
+  const std::string key = "\"regexp\": \"";
+  std::size_t at = readme.find(key, readme.find("\"problemMatcher\": {"));
+  ASSERT_NE(at, std::string::npos) << "README: no problem matcher";
+  std::string pattern;  // the JSON string, its escapes undone
+  for (at += key.size(); at < readme.size() && readme[at] != '"'; ++at) {
+    if (readme[at] == '\\')
+      ++at;
+    pattern += readme[at];
+  }
+  for (const char* group : {"\"file\": 1", "\"line\": 2", "\"column\": 3",
+                            "\"severity\": 4", "\"code\": 6"})
+    EXPECT_NE(readme.find(group, at), std::string::npos) << group;
+  const std::regex matcher(pattern);
+
+  WriteFile(Path("in.txt"), "\\<< GOTOGL X GLABEL");
+  RunResult r = Check({"in.txt", "MAIN"});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::vector<std::string>> read;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, matcher)) << line;
+    read.push_back({m[1], m[2], m[3], m[4], m[6]});
+  }
+  EXPECT_EQ(read, (std::vector<std::vector<std::string>>{
+                      {"in.txt", "1", "1", "warning", "unclosed"},
+                      {"in.txt", "1", "12", "warning", "undefined-label"},
+                      {"in.txt", "1", "14", "error", "premature-end"}}));
 }
 
 TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
@@ -280,6 +384,55 @@ TEST_F(SystemCheckTest, TheReportNeverLandsInTheInputNorGoesUnread) {
   r = Check({"in.txt", "MAIN"}, closed);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+}
+
+// A standard input closed at the start names no file, by any name.
+TEST_F(SystemCheckTest, AClosedStandardInputIsNoInput) {
+  RunOptions closed;
+  closed.close_stdin = true;
+  for (const char* input : {"/dev/stdin", "/dev/fd/0", "-"}) {
+    RunResult r = Check({input, "MAIN"}, closed);
+    EXPECT_EQ(r.status, 3) << input;
+    EXPECT_EQ(r.out, "") << input;
+    EXPECT_EQ(r.err, "Invalid input file!\n") << input;
+  }
+}
+
+// A report that could not be written whole to a regular file is taken
+// back to where it began: the file holds what it held before, not a
+// report cut short that reads as the whole list.
+TEST_F(SystemCheckTest, AReportCutShortIsTakenBack) {
+  std::string program = "\\<<\n";
+  for (int i = 0; i < 50; ++i)
+    program += "GOTOGL L" + std::to_string(i) + "\n";
+  WriteFile(Path("in.txt"), program + "\\>>\n");
+  for (std::string before : {"", "older lines\n"}) {
+    WriteFile(Path("r.txt"), before);
+    RunOptions limited;
+    limited.file_size_limit = 5000;
+    // `> r.txt` or `>> r.txt`.
+    limited.stdout_fd = open(Path("r.txt").c_str(),
+                             O_WRONLY | (before.empty() ? O_TRUNC : O_APPEND));
+    ASSERT_GE(limited.stdout_fd, 0);
+    RunResult r = Check({"in.txt", "MAIN"}, limited);
+    close(limited.stdout_fd);
+    EXPECT_EQ(r.status, 7) << before;
+    EXPECT_EQ(r.err, "Failed to write the report!\n") << before;
+    EXPECT_EQ(ReadFile(Path("r.txt")), before);
+  }
+}
+
+// Standard input handed over part read: both readings start where it
+// stood, so the jump before it is not in the report.
+TEST_F(SystemCheckTest, AnInputHandedOverPartReadIsCheckedFromThere) {
+  WriteFile(Path("in.txt"), "1 GOTOGL X\n\\<< GOTOGL X \\>>");
+  RunOptions handed_over;
+  handed_over.stdin_fd = open(Path("in.txt").c_str(), O_RDONLY);
+  ASSERT_EQ(lseek(handed_over.stdin_fd, 11, SEEK_SET), 11);
+  RunResult r = Check({"/dev/stdin", "MAIN"}, handed_over);
+  close(handed_over.stdin_fd);
+  EXPECT_EQ(r.out, "/dev/stdin:1:12: " + Undefined("X") + "\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 // A regular file is read twice where jumps stand ahead of their label; a

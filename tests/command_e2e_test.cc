@@ -166,6 +166,74 @@ TEST_F(CommandTest, StandardOutputOnEitherFileTakesNoMessage) {
     EXPECT_EQ(ReadFile(Path("in.txt")), nested) << console;
     EXPECT_EQ(ReadFile(Path("out.txt")), converted) << console;
   }
+  // Standard output and error one `>> in.txt`: the warning goes nowhere.
+  WriteFile(Path("in.txt"), nested);
+  std::remove(Path("out.txt").c_str());
+  RunOptions both;
+  both.stdout_fd = both.stderr_fd =
+      open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
+  RunResult r = RunVeldor({"in.txt", "out.txt", "MAIN"}, dir, both);
+  close(both.stdout_fd);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(Path("in.txt")), nested);
+  EXPECT_EQ(ReadFile(Path("out.txt")), converted);
+}
+
+// --help and --version as the only argument print on standard output;
+// every other count of arguments is what it always was.
+TEST_F(CommandTest, HelpAndVersionAsTheOnlyArgument) {
+  RunResult r = RunVeldor({"--help"}, dir);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            "Usage: VELDOR infile outfile main_function_name\n");
+  EXPECT_NE(r.out.find("\n      --help     "), std::string::npos);
+  EXPECT_NE(r.out.find("\n      --version  "), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  r = RunVeldor({"--version"}, dir);
+  EXPECT_EQ(r.out, "VELDOR " VELDOR_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  Expect({"--help", "out.txt"}, kSyntax, 1);
+  Expect({"--version", "out.txt", "MAIN", "extra"}, kSyntax, 1);
+  Expect({"--help", "out.txt", "MAIN"}, kInvalidInput, 2);
+  EXPECT_FALSE(Exists(Path("out.txt")));
+}
+
+// `-` is standard input as the input and standard output as the output,
+// with the messages on standard error then; a file named - is ./-.
+TEST_F(CommandTest, DashIsStandardInputOrOutput) {
+  const char nested[] = "\\<< \\<< GLABEL X A \\>> \\>>";
+  const std::string converted =
+      Complete({"\\<<", "\\<<", "\\<<", "X", "\\>>", "'MAIN' STO",
+                "\\<<", "A", "\\>>", "\\>>", "'X'", " STO ", "\\>>"});
+  // A program piped in.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(write(p[1], kProgram, sizeof kProgram - 1),
+            static_cast<ssize_t>(sizeof kProgram - 1));
+  close(p[1]);
+  RunOptions piped;
+  piped.stdin_fd = p[0];
+  RunResult r = RunVeldor({"-", "out.txt", "MAIN"}, dir, piped);
+  close(p[0]);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(ReadFile(Path("out.txt")), kConverted);
+  // The output on standard output, the warning on standard error.
+  WriteFile(Path("nested.txt"), nested);
+  r = RunVeldor({"nested.txt", "-", "MAIN"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, converted);
+  EXPECT_EQ(r.err, Warning("X"));
+  // The file named -, as input (standard input is empty here) and as
+  // output.
+  WriteFile(Path("-"), kProgram);
+  std::remove(Path("out.txt").c_str());
+  Expect({"./-", "out.txt", "MAIN"}, "", 0);
+  EXPECT_EQ(ReadFile(Path("out.txt")), kConverted);
+  WriteFile(Path("-"), kOld);
+  Expect({"in.txt", "./-", "MAIN"}, "", 0);
+  EXPECT_EQ(ReadFile(Path("-")), kConverted);
 }
 
 TEST_F(SystemCommandTest, FailedWriteEndsTheRunWithStatus6) {
@@ -173,6 +241,27 @@ TEST_F(SystemCommandTest, FailedWriteEndsTheRunWithStatus6) {
   // An empty input: the header and the trailer alone, and they fail.
   WriteFile(Path("empty.txt"), "");
   Expect({"empty.txt", "/dev/full", "MAIN"}, kWriteFailed, 6);
+}
+
+// Help or a version that reaches no one is no success: status 1 for
+// VELDOR, 2 for VELDOR-check, their statuses of a wrong argument count.
+TEST_F(SystemCommandTest, HelpThatCannotBeWrittenIsAFailure) {
+  for (bool checker : {false, true}) {
+    for (const char* what : {"--help", "--version"}) {
+      RunOptions to_full;
+      to_full.checker = checker;
+      to_full.stdout_fd = open("/dev/full", O_WRONLY);
+      RunResult r = RunVeldor({what}, dir, to_full);
+      close(to_full.stdout_fd);
+      EXPECT_EQ(r.status, checker ? 2 : 1) << what;
+      RunOptions closed;
+      closed.checker = checker;
+      closed.close_stdout = true;
+      r = RunVeldor({what}, dir, closed);
+      EXPECT_EQ(r.status, checker ? 2 : 1) << what;
+      EXPECT_EQ(r.err, "") << what;
+    }
+  }
 }
 
 TEST_F(SystemCommandTest, RunsInAPipeThroughStdinAndStdout) {

@@ -1,6 +1,7 @@
 // Every failure in the table, its message and its status, stands in the
 // README and in the manual page, and so does the warning, so that neither
 // can drift from the code.
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,52 @@ TEST(Documents, NameEveryKindOfFinding) {
                 entry < page.find(".SH", findings + 1))
         << "page: no entry for " << kind.name;
   }
+}
+
+// How often `text` stands in `doc`.
+int Count(const std::string& doc, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = doc.find(text); at != std::string::npos;
+       at = doc.find(text, at + 1))
+    ++n;
+  return n;
+}
+
+// Every Vim makeprg they give quotes the file name for the shell (%:S),
+// so that a name with a space stays one argument.
+TEST(Documents, GiveAMakeprgThatKeepsTheFileNameWhole) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
+  EXPECT_EQ(Count(readme, "makeprg=VELDOR-check\\ %:S\\ MAIN"),
+            Count(readme, "makeprg="));
+  EXPECT_EQ(Count(page, "makeprg=VELDOR\\-check\\e\\ %:S\\e\\ MAIN"),
+            Count(page, "makeprg="));
+  EXPECT_GT(Count(readme, "makeprg=") + Count(page, "makeprg="), 0);
+}
+
+// The README's command for the arm64 build leaves out the cases that
+// .ci/run leaves out under the emulator, so that it passes as given.
+TEST(Documents, GiveTheArm64TestCommandAsCiRunsIt) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  std::istringstream ci(ReadFile(source + "/.ci/run"));
+  std::string filter;
+  for (std::string line; std::getline(ci, line);) {
+    if (line.rfind("not_emulated=", 0) == 0)
+      filter = line.substr(13);
+    else if (line.rfind("not_emulated+=", 0) == 0)
+      filter += line.substr(14);
+  }
+  ASSERT_FALSE(filter.empty()) << ".ci/run names no case to leave out";
+  const std::size_t arm64 = readme.find("build-arm64/VELDOR-check");
+  ASSERT_NE(arm64, std::string::npos);
+  const std::string command =
+      readme.substr(arm64, readme.find("```", arm64) - arm64);
+  EXPECT_NE(command.find("build/tests/veldor_e2e_tests --gtest_filter='-" +
+                         filter + "'"),
+            std::string::npos)
+      << command;
 }
 
 TEST(Documents, GiveTheWarningAsPrinted) {

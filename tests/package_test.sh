@@ -115,7 +115,11 @@ deb)
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
   depends=$(dpkg-deb -f "$deb" Depends)
-  [[ $depends == *"libc6 (>= "* ]] || fail "depends: $depends"
+  # Each library with the least version the commands need, also where
+  # the package is cross-built.
+  for library in libc6 libstdc++6; do
+    [[ $depends == *"$library (>= "* ]] || fail "depends: $depends"
+  done
   # lintian frowns on running as root, on standard error; its findings
   # go to standard output.
   findings=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
@@ -125,7 +129,8 @@ deb)
   ;;
 manual)
   # Each page formats without a warning, is installed compressed from the
-  # same text, and names the version the README and the build state.
+  # same text, names the version the README and the build state, and
+  # names every other command's page under SEE ALSO.
   command -v groff >/dev/null || skip "no groff"
   for c in "${commands[@]}"; do
     out=$(groff -man -ww -z "$build/$c.1" 2>&1)
@@ -133,6 +138,11 @@ manual)
     grep -q "\"VELDOR $version\"" "$build/$c.1" || fail "$c.1: page version"
     gzip -dc "$build/$c.1.gz" | cmp -s - "$build/$c.1" ||
       fail "$c.1.gz is not $c.1"
+    see_also=$(sed -n '/^\.SH "SEE ALSO"/,/^\.SH/p' "$build/$c.1")
+    for other in "${commands[@]}"; do
+      [ "$other" = "$c" ] || [[ $see_also == *".BR ${other//-/\\-} (1)"* ]] ||
+        fail "$c.1: SEE ALSO does not name $other"
+    done
   done
   grep -q "VELDOR $version" "$source/README.md" || fail "README version"
   grep -q "\[MIT licence\](LICENSE)" "$source/README.md" ||
@@ -149,11 +159,12 @@ changelog)
   gzip -dc "$build/changelog.gz" >"$tmp/changelog"
   [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Source)" = veldor ] ||
     fail "changelog: not the package's"
-  # Each release with its version and date, as Debian's date line says it.
-  md_releases=$(sed -n 's/^## \([^ ]*\) (\(.*\))$/\1 \2/p' "$md" |
-    while read -r v d; do echo "$v $(LC_ALL=C date -u -R -d "$d")"; done)
+  # Each release with its version and the day of Debian's date line,
+  # which stamps releases of one day an hour apart.
+  md_releases=$(sed -n 's/^## \([^ ]*\) (\(.*\))$/\1 \2/p' "$md")
   deb_releases=$(dpkg-parsechangelog -l "$tmp/changelog" --all \
-    --format rfc822 | sed -n 's/^Version: //p; s/^Date: //p' | paste -d ' ' - -)
+    --format rfc822 | sed -n 's/^Version: //p; s/^Date: //p' | paste -d '|' - - |
+    while IFS='|' read -r v d; do echo "$v $(date -u -d "$d" +%F)"; done)
   [ "$md_releases" = "$deb_releases" ] ||
     fail "changelog: releases $deb_releases, CHANGELOG.md: $md_releases"
   words() { tr -d '`*-' | tr -s ' \n' '\n\n'; }

@@ -247,10 +247,11 @@ TEST_F(SystemTest, NothingBehindACtrlZIsTakenFromASeekableInput) {
   }
 }
 
-// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N
-// are all the inherited descriptor N, used as it is: `>>` appends,
-// nothing is truncated, the access it was opened with is checked, and so
-// is the same file.
+// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N and
+// /proc/thread-self/fd/N, however many slashes and `.` components spell
+// them, and `-`, are all the inherited descriptor N, used as it is: `>>`
+// appends, nothing is truncated, the access it was opened with is
+// checked, and so is the same file.
 TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   WriteFile(Path("in.txt"), kNested);
   // Each name of standard output (1) or error (2), that stream >> log;
@@ -258,8 +259,12 @@ TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   const struct {
     const char* output;
     int fd;
-  } names[] = {{"/dev/stdout", 1}, {"/dev/fd/1", 1}, {"/proc/self/fd/1", 1},
-               {"/dev/stderr", 2}, {"/dev/fd/2", 2}, {"/proc/self/fd/2", 2}};
+  } names[] = {{"/dev/stdout", 1},     {"/dev/fd/1", 1},
+               {"/proc/self/fd/1", 1}, {"/proc/thread-self/fd/1", 1},
+               {"//dev/stdout", 1},    {"/dev/./stdout", 1},
+               {"-", 1},               {"/dev/stderr", 2},
+               {"/dev/fd/2", 2},       {"/proc/self/fd/2", 2},
+               {"/dev//./fd/2", 2}};
   for (const auto& name : names) {
     WriteFile(Path("log"), "older lines\n");
     RunOptions o;
@@ -283,7 +288,8 @@ TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
     close(log);
     EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut);
   }
-  for (const char* input : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+  for (const char* input : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0",
+                            "/proc/thread-self/fd/0", "//dev/./stdin", "-"}) {
     std::remove(Path("out.txt").c_str());
     RunOptions o;
     o.stdin_path = Path("in.txt");
@@ -306,7 +312,11 @@ TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   r = RunVeldor({"/proc/self/fd/1", "out.txt", "MAIN"}, dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, kInvalidInput);
-  for (const char* unknown : {"/dev/fd/3", "/dev/fd/9", "/proc/self/fd/3"}) {
+  // Nor is a number with a leading zero, nor a name with a slash at its
+  // end, which asks for a directory.
+  for (const char* unknown : {"/dev/fd/3", "/dev/fd/9", "/proc/self/fd/3",
+                              "/dev/fd/01", "/dev/stdout/",
+                              "/dev/stdout/."}) {
     r = RunVeldor({"in.txt", unknown, "MAIN"}, dir);
     EXPECT_EQ(r.status, 3) << unknown;
     EXPECT_EQ(r.out, kOpenFailed) << unknown;
@@ -322,13 +332,15 @@ TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   EXPECT_EQ(r.out + r.err, "");
   // The input as standard output, named by its descriptor: refused, the
   // input untouched.
-  RunOptions onto_input;
-  onto_input.stdout_fd = open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
-  r = RunVeldor({"in.txt", "/dev/fd/1", "MAIN"}, dir, onto_input);
-  close(onto_input.stdout_fd);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.err, kSameFile);
-  EXPECT_EQ(ReadFile(Path("in.txt")), kNested);
+  for (const char* output : {"/dev/fd/1", "-"}) {
+    RunOptions onto_input;
+    onto_input.stdout_fd = open(Path("in.txt").c_str(), O_WRONLY | O_APPEND);
+    r = RunVeldor({"in.txt", output, "MAIN"}, dir, onto_input);
+    close(onto_input.stdout_fd);
+    EXPECT_EQ(r.status, 5) << output;
+    EXPECT_EQ(r.err, kSameFile) << output;
+    EXPECT_EQ(ReadFile(Path("in.txt")), kNested) << output;
+  }
 }
 
 TEST_F(SystemTest, SocketsServeAsStandardStreams) {
@@ -434,11 +446,40 @@ TEST_F(SystemTest, ClosedStandardDescriptorsAreNotTakenByTheFiles) {
   close(closed_error.stdout_fd);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(ReadFile(Path("out.txt")), kNestedOut);
-  // Standard error is /dev/null then, by every name of it.
-  closed_error.stdout_fd = -1;
-  r = RunVeldor({"/dev/stdin", "/dev/stderr", "MAIN"}, dir, closed_error);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kWarning);
+}
+
+// A standard descriptor closed at the start names no file, by any of its
+// names, as a descriptor the run was not started with: the null device
+// that stands in for it is not what the name meant.
+TEST_F(SystemTest, AClosedStandardDescriptorNamesNoFile) {
+  WriteFile(Path("in.txt"), kNested);
+  WriteFile(Path("out.txt"), kOld);
+  const struct {
+    const char* input;
+    const char* output;
+    int closed;
+    int status;
+  } cases[] = {
+      {"/dev/stdin", "out.txt", 0, 2},      {"/dev/fd/0", "out.txt", 0, 2},
+      {"/proc/self/fd/0", "out.txt", 0, 2}, {"-", "out.txt", 0, 2},
+      {"in.txt", "/dev/stdout", 1, 3},      {"in.txt", "-", 1, 3},
+      {"in.txt", "/dev/stderr", 2, 3},      {"in.txt", "/dev/fd/2", 2, 3},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.close_stdin = c.closed == 0;
+    o.close_stdout = c.closed == 1;
+    o.close_stderr = c.closed == 2;
+    RunResult r = RunVeldor({c.input, c.output, "MAIN"}, dir, o);
+    EXPECT_EQ(r.status, c.status) << c.input << " " << c.output;
+    // The message stands on standard output unless that was closed.
+    EXPECT_EQ(r.out, c.closed == 1 ? ""
+                     : c.status == 2 ? kInvalidInput
+                                     : kOpenFailed)
+        << c.input << " " << c.output;
+    EXPECT_EQ(ReadFile(Path("out.txt")), kOld) << c.input;
+    EXPECT_EQ(ReadFile(Path("in.txt")), kNested) << c.input;
+  }
 }
 
 TEST_F(SystemTest, NoSignalEndsTheRun) {

@@ -108,16 +108,20 @@ TEST_F(WindowsTest, NamesWithALoneSurrogateOpenAsThemselves) {
 }
 
 // A named pipe is opened once, to be written, and is never taken for the
-// disk file beside it.
+// disk file beside it; Windows spells its names in any case.
 TEST_F(WindowsTest, NamedPipeServesAsTheOutputBesideADiskInput) {
-  RunResult r = RunWindowsHelper(
-      {"serve", "veldor-test", "served", Exe(),
-       "VELDOR in.txt \\\\.\\pipe\\veldor-test MAIN"},
-      dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out + r.err, "");
-  EXPECT_EQ(ReadFile(Path("served")), kConverted);
-  EXPECT_EQ(ReadFile(Path("in.txt")), kProgram);
+  for (const char* pipe : {"\\\\.\\pipe\\veldor-test",
+                           "\\\\.\\PIPE\\veldor-test"}) {
+    std::remove(Path("served").c_str());
+    RunResult r = RunWindowsHelper(
+        {"serve", "veldor-test", "served", Exe(),
+         std::string("VELDOR in.txt ") + pipe + " MAIN"},
+        dir);
+    EXPECT_EQ(r.status, 0) << pipe;
+    EXPECT_EQ(r.out + r.err, "") << pipe;
+    EXPECT_EQ(ReadFile(Path("served")), kConverted) << pipe;
+    EXPECT_EQ(ReadFile(Path("in.txt")), kProgram) << pipe;
+  }
 }
 
 // NUL is the null device wherever it is named: it takes the output, gives

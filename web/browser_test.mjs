@@ -76,7 +76,7 @@ function runChecker(input, name) {
   const prefix = input + ':';
   return run.stdout.toString('utf8').split('\n').filter((l) => l !== '').map((line) => {
     assert.ok(line.startsWith(prefix), `a report line of another file: ${line}`);
-    const m = /^(\d+):(\d+): warning: (.*) (\[[a-z-]+\])$/.exec(line.slice(prefix.length));
+    const m = /^(\d+):(\d+): (?:warning|error): (.*) (\[[a-z-]+\])$/.exec(line.slice(prefix.length));
     assert.ok(m, `not a report line: ${line}`);
     return `${m[1]}:${m[2]} ${m[3]} ${m[4]}`;
   });
@@ -394,6 +394,13 @@ for (const [where, url] of ORIGINS) {
       assert.match(got.outputMeta, /incomplete/);
       assert.ok(got.problems.some((row) => /Premature end of file! \[premature-end\] VELDOR$/.test(row)));
       assert.deepEqual(await outputLines(page), want.output.toString('latin1').split('\r\n'));
+      // The checker's premature end is an error, as its report says; the
+      // program left open is a warning.
+      const errors = await page.locator('#problems li.problem.error .problem-body').evaluateAll((rows) =>
+        rows.map((row) => [...row.children].map((part) => part.textContent).join(' ')));
+      assert.ok(errors.some((row) => /\[premature-end\] VELDOR-check$/.test(row)), `errors: ${errors}`);
+      assert.ok(!errors.some((row) => /\[unclosed\] VELDOR-check$/.test(row)), `errors: ${errors}`);
+      assert.ok(got.problems.some((row) => /\[unclosed\] VELDOR-check$/.test(row)));
     });
 
     test('shows a file that is not UTF-8 or holds NUL read-only, and converts its exact bytes', { timeout: 60_000 }, async () => {

@@ -8,20 +8,22 @@ import {
 import { bytesToText } from './text.js';
 
 // A report line of the checker for the input /in:
-//   /in:LINE:COLUMN: warning: TEXT [KIND]
-const REPORT_LINE = /^\/in:(\d+):(\d+): warning: (.*) \[([a-z-]+)\]$/;
+//   /in:LINE:COLUMN: SEVERITY: TEXT [KIND]
+// the severity "error" for a premature end, "warning" for the others.
+const REPORT_LINE = /^\/in:(\d+):(\d+): (warning|error): (.*) \[([a-z-]+)\]$/;
 
 // The messages of the failures that can end a run after warnings.
 const FAILURES = [...FAILURE_MESSAGES.values()];
 
-// The checker's findings from its standard output `report`; a line that is
-// no finding (none should be) becomes a row of its own, with no position.
+// The checker's findings from its standard output `report`, each
+// { line, column, text, kind, source, severity }; a line that is no
+// finding (none should be) becomes a row of its own, with no position.
 function parseCheckReport(report) {
   const rows = [];
   for (const line of report.split('\n')) {
     if (line === '') continue;
     const m = REPORT_LINE.exec(line);
-    if (m) rows.push({ line: +m[1], column: +m[2], text: m[3], kind: m[4], source: 'check' });
+    if (m) rows.push({ line: +m[1], column: +m[2], text: m[4], kind: m[5], source: 'check', severity: m[3] });
     else rows.push({ line: 0, column: 0, text: line, kind: 'checker', source: 'check' });
   }
   return rows;
