@@ -86,7 +86,8 @@ TEST(Documents, NameEveryCheckerFailureWithItsStatus) {
 }
 
 // Every kind of finding has its row in the README's table of kinds and
-// its entry under FINDINGS in the checker's manual page.
+// its entry under FINDINGS in the checker's manual page, each saying
+// where it is an error.
 TEST(Documents, NameEveryKindOfFinding) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
@@ -96,14 +97,21 @@ TEST(Documents, NameEveryKindOfFinding) {
   ASSERT_NE(section, std::string::npos);
   ASSERT_NE(findings, std::string::npos);
   for (const FindingKindInfo& kind : kFindingKinds) {
-    EXPECT_NE(readme.find("\n| `" + std::string(kind.name) + "` |", section),
-              std::string::npos)
-        << "README: no row for " << kind.name;
+    const bool error = kind.severity == Severity::kError;
+    std::size_t row =
+        readme.find("\n| `" + std::string(kind.name) + "` |", section);
+    ASSERT_NE(row, std::string::npos) << "README: no row for " << kind.name;
+    std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row);
+    EXPECT_EQ(line.find("an error") != std::string::npos, error)
+        << "README: the row of " << kind.name << " gives another severity";
     std::size_t entry = page.find("\n.TP\n.B " + InPage(kind.name) + "\n",
                                   findings);
-    EXPECT_TRUE(entry != std::string::npos &&
+    ASSERT_TRUE(entry != std::string::npos &&
                 entry < page.find(".SH", findings + 1))
         << "page: no entry for " << kind.name;
+    std::string text = page.substr(entry, page.find("\n.TP", entry + 1) - entry);
+    EXPECT_EQ(text.find("error:") != std::string::npos, error)
+        << "page: the entry of " << kind.name << " gives another severity";
   }
 }
 
