@@ -1,14 +1,14 @@
-// The page's copies of the commands' statuses and texts (commands.js)
-// against the commands' own tables, read from their C++ headers and
-// sources: a change of wording or number on either side fails here.
+// The page's names of the commands' statuses and finding kinds
+// (commands.js) against the commands' own, read from their C++ headers
+// and sources: a change of name or number on either side fails here. The
+// page holds no message of its own; it looks each up in the engine's
+// tables.
 //
 //   node --test commands_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import {
-  CHECK_STATUS, FAILURE_MESSAGES, KIND, STATUS, WARNING_AFTER_NAME, WARNING_BEFORE_NAME,
-} from './commands.js';
+import { CHECK_STATUS, KIND, READ_TO_END, STATUS, STOPPED_READING } from './commands.js';
 
 const source = (file) => fs.readFileSync(new URL(`../${file}`, import.meta.url), 'utf8');
 
@@ -42,39 +42,36 @@ function failureTable(text, name, statuses) {
 // `converted` as the enumerator `kConverted`.
 const enumeratorOf = (key) => 'k' + key[0].toUpperCase() + key.slice(1);
 
-test('the converter\'s statuses and messages are the command\'s', () => {
-  const header = source('failures.h');
-  const statuses = enumerators(header, 'Status');
+test('the converter\'s statuses are the command\'s', () => {
+  const statuses = enumerators(source('failures.h'), 'Status');
   for (const [key, number] of Object.entries(STATUS))
     assert.equal(statuses.get(enumeratorOf(key)), number, `STATUS.${key}`);
-  const table = failureTable(header, 'kFailures', statuses);
-  assert.ok(FAILURE_MESSAGES.size > 0);
-  for (const [status, message] of FAILURE_MESSAGES)
-    assert.equal(table.get(status), message, `the message of status ${status}`);
 });
 
-test('the checker\'s statuses are the command\'s', () => {
-  const statuses = enumerators(source('check/check_failures.h'), 'CheckStatus');
-  for (const [key, number] of Object.entries(CHECK_STATUS))
+test('the checker\'s statuses are the command\'s, each with a message to show', () => {
+  const text = source('check/check_failures.h');
+  const statuses = enumerators(text, 'CheckStatus');
+  const table = failureTable(text, 'kCheckFailures', statuses);
+  for (const [key, number] of Object.entries(CHECK_STATUS)) {
     assert.equal(statuses.get(enumeratorOf(key)), number, `CHECK_STATUS.${key}`);
-  // Neither has a message: their report is on standard output.
-  const table = failureTable(source('check/check_failures.h'), 'kCheckFailures', statuses);
-  for (const number of Object.values(CHECK_STATUS)) assert.equal(table.has(number), false);
+    assert.ok(table.has(number), `CHECK_STATUS.${key} has no message`);
+  }
 });
 
-test('the warning is the converter\'s, byte for byte', () => {
-  const header = source('convert/pass.h');
-  const literal = (name) => {
-    const m = new RegExp(`${name}\\[\\] = "((?:[^"\\\\]|\\\\.)*)";`).exec(header);
-    assert.ok(m, `no ${name}`);
-    return cString(m[1]);
-  };
-  assert.equal(WARNING_BEFORE_NAME, literal('kWarningBeforeName'));
-  assert.equal(WARNING_AFTER_NAME, literal('kWarningAfterName'));
+test('the analysis\' ways of ending are the engine\'s, each that stops short with the checker\'s status of its name', () => {
+  // StatusName in entry_analyse.cc: each reader status the name it gives.
+  const body = /const char\* StatusName\(ReadStatus status\) \{([\s\S]*?)\n\}/.exec(source('web/entry_analyse.cc'));
+  assert.ok(body, 'no StatusName in entry_analyse.cc');
+  const names = new Map([...body[1].matchAll(/case ReadStatus::(k\w+):\s*return "([a-z-]+)";/g)].map((m) => [m[2], m[1]]));
+  assert.match(body[1], new RegExp(`default:\\s*return "${READ_TO_END}";`));
+  const checkStatuses = enumerators(source('check/check_failures.h'), 'CheckStatus');
+  assert.deepEqual([...STOPPED_READING.keys()].sort(), [...names.keys()].sort());
+  for (const [name, status] of STOPPED_READING)
+    assert.equal(checkStatuses.get('kCheck' + names.get(name).slice(1)), status, `the status of ${name}`);
 });
 
 test('the kinds of findings are the checker\'s', () => {
-  const checker = source('language/finding.h');
+  const kinds = source('language/finding.h');
   for (const [key, kind] of Object.entries(KIND))
-    assert.ok(checker.includes(`"${kind}"`), `KIND.${key}: the checker has no finding "${kind}"`);
+    assert.ok(kinds.includes(`{FindingKind::${enumeratorOf(key)}, "${kind}",`), `KIND.${key}: no finding kind "${kind}"`);
 });

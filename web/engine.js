@@ -1,5 +1,5 @@
 // The engine: one instance of the Emscripten module, in which each
-// conversion and each check runs afresh.
+// conversion and each analysis of a program runs afresh.
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
@@ -68,10 +68,10 @@ function argumentVector(module, args) {
   return { argv, blocks };
 }
 
-// Runs one entry of the module (`veldor_convert` or `veldor_check`) as the
-// command would run with `args`, /in holding `input`: its status, standard
-// output and standard error bytes, and the bytes of /out (null when the
-// run did not create it). The files are removed again afterwards.
+// Runs a command's entry of the module (`veldor_convert`) as the command
+// would run with `args`, /in holding `input`: its status, standard output
+// and standard error bytes, and the bytes of /out (null when the run did
+// not create it). The files are removed again afterwards.
 async function runEntry(entry, args, input) {
   const module = await ready();
   module.FS.writeFile('/in', input);
@@ -95,7 +95,7 @@ async function runEntry(entry, args, input) {
   try {
     output = module.FS.readFile('/out');
   } catch (e) {
-    // no /out: the run stopped before it created it, or was a check
+    // no /out: the run stopped before it created it
   }
   if (alive) {
     for (const at of blocks) module._free(at);
@@ -105,10 +105,10 @@ async function runEntry(entry, args, input) {
   return { status, stdout: sinks.stdout.bytes(), stderr: sinks.stderr.bytes(), output };
 }
 
-// Whether this build holds the checker.
-async function canCheck() {
+// Whether this build holds the analysis (the checker's program model).
+async function canAnalyse() {
   const module = await ready();
-  return typeof module._veldor_check === 'function';
+  return typeof module._veldor_analyse === 'function';
 }
 
 // Converts `input` (a Uint8Array) as `VELDOR /in /out name` would.
@@ -116,24 +116,62 @@ function convert(input, name) {
   return runEntry('veldor_convert', ['VELDOR', '/in', '/out', name], input);
 }
 
-// Checks `input` as `VELDOR-check /in name` would.
-function check(input, name) {
-  return runEntry('veldor_check', ['VELDOR-check', '/in', name], input);
+// The bytes `bytes` and a NUL behind them in the module's memory, at the
+// pointer given; the caller frees it.
+function copyIn(module, bytes) {
+  const at = module._malloc(bytes.length + 1);
+  module.HEAPU8.set(bytes, at);  // the view after the allocation, which may grow the memory
+  module.HEAPU8[at + bytes.length] = 0;
+  return at;
+}
+
+// What the checker's program model knows of `input` with the main
+// function `name`, as veldor_analyse gives it (entry_analyse.cc), every
+// string one character per byte: how reading ended, its findings and the
+// converter's warnings. The labels, jumps and segments, which the page
+// does not show, stay behind: a worker hands over no more than it needs.
+// An analysis that ended the process (out of memory) gives { exited:
+// status }, and the instance is made anew.
+async function analyse(input, name) {
+  const module = await ready();
+  const text = copyIn(module, input);
+  const mainName = copyIn(module, new TextEncoder().encode(name));
+  let answer;
+  try {
+    answer = module.UTF8ToString(module._veldor_analyse(text, input.length, mainName));
+  } catch (e) {
+    instance = null;
+    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
+    return { exited: e.status };
+  }
+  module._free(text);
+  module._free(mainName);
+  const { status, prematureEnd, findings, warnings } = JSON.parse(answer);
+  return { status, prematureEnd, findings, warnings };
+}
+
+// The commands' tables of statuses and messages and the kinds of
+// findings, as veldor_tables gives them: read once.
+let tables = null;
+async function readTables() {
+  const module = await ready();
+  if (!tables) tables = JSON.parse(module.UTF8ToString(module._veldor_tables()));
+  return tables;
 }
 
 // One request: converts `input` and hands the result to `answer` at once;
-// then, if asked and the build can, checks it and hands that over too,
+// then, if asked and the build can, analyses it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
-// page would not show this check). Between the two, the page draws the
+// page would not show this analysis). Between the two, the page draws the
 // output and a newer request may come in.
-async function run(input, name, wantCheck, answer, superseded = () => false) {
+async function run(input, name, wantAnalysis, answer, superseded = () => false) {
   answer('converted', await convert(input, name));
-  if (!wantCheck || !await canCheck()) return;
+  if (!wantAnalysis || !await canAnalyse()) return;
   await new Promise((resolve) => setTimeout(resolve, 0));
-  if (!superseded()) answer('checked', await check(input, name));
+  if (!superseded()) answer('analysed', await analyse(input, name));
 }
 
-// In a worker: a message { id, input, name, check } asks for a run; each
+// In a worker: a message { id, input, name, analyse } asks for a run; each
 // answer { id, kind, result } or { id, error } hands its buffers over.
 // Only the newest request is run: one that a newer one overtook before it
 // began is dropped, since the page shows only the newest program.
@@ -143,11 +181,12 @@ if (inWorker) {
   const work = async () => {
     working = true;
     while (newest) {
-      const { id, input, name, check: wantCheck } = newest;
+      const { id, input, name, analyse: wantAnalysis } = newest;
       newest = null;
       try {
-        await run(new Uint8Array(input), name, wantCheck, (kind, result) => {
-          const moved = [result.stdout.buffer, result.stderr.buffer];
+        await run(new Uint8Array(input), name, wantAnalysis, (kind, result) => {
+          const moved = [];
+          if (kind === 'converted') moved.push(result.stdout.buffer, result.stderr.buffer);
           if (result.output) moved.push(result.output.buffer);
           self.postMessage({ id, kind, result }, moved);
         }, () => newest !== null);
@@ -163,9 +202,9 @@ if (inWorker) {
   };
   // Ready once the instance is made: { ready: true }, or { ready: false,
   // error } when it cannot be.
-  canCheck().then(
+  canAnalyse().then(
     () => self.postMessage({ ready: true }),
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canCheck };
+return { run, canAnalyse, tables: readTables };

@@ -9,6 +9,7 @@
 // page runs it too. Only the newest request matters: the worker drops
 // requests it has not begun when newer ones come.
 import { $ } from './page.js';
+import { messageTables } from './problems.js';
 
 // A program up to this size runs on the page itself, within the frame of
 // the keystroke (about 1 ms for 10 kB); a larger one in the worker.
@@ -48,12 +49,13 @@ function startWorker() {
   });
 }
 
-// The engine in use. `request(id, input, name, check)` asks for a run of
-// the newest program; its results come to `onResult(id, kind, result)`,
-// kind 'converted', 'checked' or 'failed', id null when the worker was
-// lost.
+// The engine in use. `request(id, input, name, analyse)` asks for a run
+// of the newest program; its results come to `onResult(id, kind,
+// result)`, kind 'converted', 'analysed' or 'failed', id null when the
+// worker was lost.
 export const engine = {
-  checker: false,   // whether the engine holds the checker
+  checker: false,   // whether the engine holds the checker's analysis
+  messages: null,   // the commands' messages by status, where it does
   local: null,      // the page's own instance
   worker: null,     // the worker, where one started
   newest: null,     // the id of the newest request
@@ -66,7 +68,7 @@ export const engine = {
   // alone when no worker starts, and says on the page which it is.
   async start() {
     if (!this.local) this.local = veldorEngine(false);
-    const checker = this.local.canCheck();
+    const checker = this.local.canAnalyse();
     let where = 'page';
     try {
       this.worker = await startWorker();
@@ -80,6 +82,7 @@ export const engine = {
       this.worker = null;
     }
     this.checker = await checker.catch(() => false);
+    if (this.checker && !this.messages) this.messages = messageTables(await this.local.tables());
     document.documentElement.dataset.engine = where;
     document.documentElement.dataset.checker = String(this.checker);
     $('engine-note').textContent = where === 'worker'
@@ -87,21 +90,22 @@ export const engine = {
       : 'This browser runs it on the page itself: a large program may pause the page.';
   },
 
-  // Asks for a run of `input` (bytes, handed over to a worker) with `name`.
-  request(id, input, name, check) {
+  // Asks for a run of `input` (bytes, handed over to a worker) with `name`,
+  // analysed too if `analyse`.
+  request(id, input, name, analyse) {
     this.newest = id;
     if (input.length <= FOLLOW_HERE) {
       const answer = (kind, result) => this.onResult(id, kind, result);
-      this.local.run(input, name, check && this.checker, answer, () => this.newest !== id)
+      this.local.run(input, name, analyse && this.checker, answer, () => this.newest !== id)
         .catch((e) => answer('failed', e));
       return;
     }
     if (this.worker) {
-      this.worker.postMessage({ id, input: input.buffer, name, check }, [input.buffer]);
+      this.worker.postMessage({ id, input: input.buffer, name, analyse }, [input.buffer]);
       return;
     }
     // On the page: one large run at a time, the newest waiting.
-    this.waiting = { id, input, name, check };
+    this.waiting = { id, input, name, analyse };
     if (!this.busy) this.pump();
   },
 
@@ -111,10 +115,10 @@ export const engine = {
     // Let the busy sign show before the page is taken up.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     while (this.waiting) {
-      const { id, input, name, check } = this.waiting;
+      const { id, input, name, analyse } = this.waiting;
       this.waiting = null;
       try {
-        await this.local.run(input, name, check && this.checker, (kind, result) => this.onResult(id, kind, result),
+        await this.local.run(input, name, analyse && this.checker, (kind, result) => this.onResult(id, kind, result),
           () => this.newest !== id);
       } catch (e) {
         this.onResult(id, 'failed', e);

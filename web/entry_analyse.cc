@@ -4,6 +4,8 @@
 // statuses, messages and finding kinds, so that the page holds no copy of
 // them.
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,10 @@ namespace {
 // The JSON text the last call gave, kept until the next call.
 std::string answer;
 
-// `bytes` as a JSON string. Bytes of 0x80 and above pass as they are:
-// the page decodes the answer as UTF-8, as it shows the program.
+// `bytes` as a JSON string of one character per byte: a byte of 0x80 and
+// above is the character of that number (\u00XX), so that the answer is
+// ASCII and no byte of a name that is not UTF-8 is lost; the page decodes
+// the bytes as it shows them.
 void AddString(std::string* json, std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
   *json += '"';
@@ -27,7 +31,7 @@ void AddString(std::string* json, std::string_view bytes) {
     if (c == '"' || c == '\\') {
       *json += '\\';
       *json += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
+    } else if (c < 0x20 || c >= 0x7f) {
       *json += "\\u00";
       *json += kHex[c >> 4];
       *json += kHex[c & 15];
@@ -99,6 +103,14 @@ const char* StatusName(ReadStatus status) {
   }
 }
 
+// A failed allocation ends the analysis as it ends a check: the process
+// exits with the checker's status for it, which the page looks up in the
+// tables. The handler of the last conversion would print the converter's
+// message instead.
+[[noreturn]] void OutOfMemory() {
+  std::exit(kCheckOutOfMemory);
+}
+
 }  // namespace
 
 // The model of the `size` bytes at `text`, the first segment stored under
@@ -107,6 +119,7 @@ const char* StatusName(ReadStatus status) {
 // the labels, jumps and segments. Valid until the next call.
 extern "C" const char* veldor_analyse(const char* text, unsigned long size,
                                       const char* main_name) {
+  std::set_new_handler(OutOfMemory);
   MemorySource source(std::string_view(text, size));
   Program program;
   ReadStatus status =

@@ -6,7 +6,7 @@ import { engine, FOLLOW_HERE } from './engine_client.js';
 import { $, nameInput } from './page.js';
 import { currentInput } from './program.js';
 import { scheduleAddress } from './address.js';
-import { conversionProblems, checkProblems } from './problems.js';
+import { analysisProblems, conversionProblems } from './problems.js';
 import { problemsWaiting, showProblems } from './problems_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showStale, withdrawOutput,
@@ -23,7 +23,7 @@ let version = 0;         // counts the changes of program and name
 let shownVersion = -1;   // the version the output on screen belongs to
 let inputSize = 0;       // the size of the program the newest run converts
 let staleTimer = null;   // shows the waiting sign when a run takes long
-let conversionRows = []; // the converter's rows for the version shown
+let conversionRows = []; // the conversion's rows for the version shown
 
 // The program or the name changed: what is shown no longer belongs to
 // them. Runs at once, unless the program is too large to follow typing
@@ -88,25 +88,26 @@ function showFailure(error) {
     'status bad');
 }
 
-// Shows the conversion of the program on screen, with the converter's
-// messages as its problems, where the checker's findings may take a while
-// (a run in the worker). A run on the page is checked right after its
-// output is drawn, and its rows are drawn once, with the findings: the
+// Shows the conversion of the program on screen, with the message of its
+// failure as its problems, where the analysis may take a while (a run in
+// the worker). A run on the page is analysed right after its output is
+// drawn, and its rows are drawn once, with the findings and warnings: the
 // list does not flicker at every keystroke.
 function showConverted(result) {
   clearTimeout(staleTimer);
   shownVersion = version;
   showConversion(result);
-  conversionRows = conversionProblems(result);
+  conversionRows = conversionProblems(result, engine.messages);
   if (!engine.checker || inputSize > FOLLOW_HERE)
     showProblems(conversionRows, { more: engine.checker, version, checker: engine.checker });
   $('result').dataset.shown = String(version);  // last: the output is on screen
 }
 
-// Shows the checker's findings for the program on screen, beside the
-// converter's messages.
-function showChecked(result) {
-  showProblems(checkProblems(result, conversionRows), { more: false, version, checker: engine.checker });
+// Shows the analysis of the program on screen: the checker's findings
+// and the converter's warnings, beside the conversion's rows.
+function showAnalysed(analysis) {
+  showProblems(analysisProblems(analysis, conversionRows, engine.messages),
+    { more: false, version, checker: engine.checker });
 }
 
 engine.onResult = (id, kind, result) => {
@@ -116,6 +117,6 @@ engine.onResult = (id, kind, result) => {
   }
   if (id !== version) return;  // an older program's: never shown
   if (kind === 'converted') showConverted(result);
-  else if (kind === 'checked') showChecked(result);
+  else if (kind === 'analysed') showAnalysed(result);
   else showFailure(result);
 };

@@ -1,102 +1,86 @@
-// The rows of the Problems list, made from the engine's results: the
-// checker's findings, read from its report lines, and the converter's own
-// messages, one row each. Each row is { line, column, text, kind, source,
-// severity? }; line 0 is a row with no position.
-import {
-  CHECK_STATUS, FAILURE_MESSAGES, KIND, STATUS, WARNING_AFTER_NAME, WARNING_BEFORE_NAME,
-} from './commands.js';
-import { bytesToText } from './text.js';
+// The rows of the Problems list, made from the engine's data and never
+// from a console's text: the findings and the converter's warnings that
+// the analysis gives (entry_analyse.cc), and the message of the failure
+// that ended a conversion, from the commands' tables. Each row is { line,
+// column, text, kind, source, severity? }; line 0 is a row with no
+// position.
+import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './commands.js';
+import { bytesToText, decodeBytes } from './text.js';
 
-// A report line of the checker for the input /in:
-//   /in:LINE:COLUMN: SEVERITY: TEXT [KIND]
-// the severity "error" for a premature end, "warning" for the others.
-const REPORT_LINE = /^\/in:(\d+):(\d+): (warning|error): (.*) \[([a-z-]+)\]$/;
-
-// The messages of the failures that can end a run after warnings.
-const FAILURES = [...FAILURE_MESSAGES.values()];
-
-// The checker's findings from its standard output `report`, each
-// { line, column, text, kind, source, severity }; a line that is no
-// finding (none should be) becomes a row of its own, with no position.
-function parseCheckReport(report) {
-  const rows = [];
-  for (const line of report.split('\n')) {
-    if (line === '') continue;
-    const m = REPORT_LINE.exec(line);
-    if (m) rows.push({ line: +m[1], column: +m[2], text: m[4], kind: m[5], source: 'check', severity: m[3] });
-    else rows.push({ line: 0, column: 0, text: line, kind: 'checker', source: 'check' });
-  }
-  return rows;
+// The engine's tables (veldor_tables) as the page looks them up: each
+// command's messages by status.
+export function messageTables(tables) {
+  const byStatus = (rows) => new Map(rows.map((row) => [row.status, row.message]));
+  return { convert: byStatus(tables.convert), check: byStatus(tables.check) };
 }
 
-// The converter's messages `said` (its console text) after a run that
-// ended with `status`: each warning a row, then the message of a failure.
-// The warnings are printed with no line end, so that two run together; a
-// label name may hold any byte but whitespace. The rows have no position;
-// see placeMessages.
-function parseMessages(said, status) {
-  const rows = [];
-  let at = 0;
-  while (said.startsWith(WARNING_BEFORE_NAME, at)) {
-    // The warning ends at the first end text that the next warning, a
-    // failure's message or the end of the console follows.
-    let end = said.indexOf(WARNING_AFTER_NAME, at + WARNING_BEFORE_NAME.length);
-    while (end >= 0) {
-      const after = end + WARNING_AFTER_NAME.length;
-      if (after === said.length || said.startsWith(WARNING_BEFORE_NAME, after) ||
-          FAILURES.some((f) => f.length === said.length - after && said.startsWith(f, after))) break;
-      end = said.indexOf(WARNING_AFTER_NAME, end + 1);
+// The bytes of a string of the analysis, which holds one character per
+// byte.
+function bytesOf(string) {
+  return Uint8Array.from(string, (c) => c.charCodeAt(0));
+}
+
+// A message of the tables as a row shows it: without its line end.
+function rowText(message) {
+  return message.replace(/\n$/, '');
+}
+
+// The rows of a conversion's result { status }: the message of the
+// failure that ended it, looked up in `messages`; none where it converted
+// (its warnings come with the analysis) or where there is no table.
+export function conversionProblems(result, messages) {
+  const message = messages ? messages.convert.get(result.status) : undefined;
+  if (result.status === STATUS.converted || message === undefined) return [];
+  return [{ line: 0, column: 0, text: rowText(message), source: 'convert', severity: 'error',
+    kind: result.status === STATUS.prematureEnd ? KIND.prematureEnd : 'error' }];
+}
+
+// The checker's findings, each at its token.
+function findingRows(findings) {
+  return findings.map((f) => ({ line: f.at.line, column: f.at.column, text: bytesToText(bytesOf(f.text)),
+    kind: f.kind, source: 'check', severity: f.severity }));
+}
+
+// The converter's warnings, each at its label's name, their texts decoded
+// as the console that holds them is shown: as UTF-8 where all of them
+// are, else one character per byte.
+function warningRows(warnings) {
+  const { utf8 } = decodeBytes(bytesOf(warnings.map((w) => w.text).join('')));
+  return warnings.map((w) => ({ line: w.at.line, column: w.at.column, text: bytesToText(bytesOf(w.text), utf8),
+    kind: KIND.notTopLevel, source: 'convert' }));
+}
+
+// The row saying why the analysis stopped short of the program's end, as
+// the checker would: its message for a read that failed, a token too long
+// or the process's end (out of memory), from `messages`.
+function stoppedRow(analysis, messages) {
+  const status = analysis.exited ?? STOPPED_READING.get(analysis.status);
+  const message = messages.check.get(status);
+  const why = message !== undefined ? rowText(message)
+    : analysis.exited !== undefined ? `status ${analysis.exited}` : analysis.status;
+  return { line: 0, column: 0, text: `The checker stopped: ${why}`, kind: 'checker', source: 'check',
+    severity: 'error' };
+}
+
+// The rows of an analysis (what veldor_analyse gives, or { exited }
+// where it ended the process): its findings, or a row saying why there
+// are none where it stopped short; the converter's warnings; then the
+// conversion's rows `conversionRows` (left as they are), its premature
+// end placed at the finding of it.
+export function analysisProblems(analysis, conversionRows, messages) {
+  const ended = analysis.status === READ_TO_END;
+  const rows = ended ? findingRows(analysis.findings) : [stoppedRow(analysis, messages)];
+  if (analysis.warnings) rows.push(...warningRows(analysis.warnings));
+  const prematureEnd = ended && analysis.findings.find((f) => f.kind === KIND.prematureEnd);
+  for (const row of conversionRows) {
+    const placed = { ...row };
+    if (row.kind === KIND.prematureEnd && prematureEnd) {
+      placed.line = prematureEnd.at.line;
+      placed.column = prematureEnd.at.column;
     }
-    if (end < 0) break;
-    const after = end + WARNING_AFTER_NAME.length;
-    rows.push({ line: 0, column: 0, text: said.slice(at, after), kind: KIND.notTopLevel,
-      label: said.slice(at + WARNING_BEFORE_NAME.length, end), source: 'convert' });
-    at = after;
-  }
-  const rest = said.slice(at).replace(/\n$/, '');
-  if (rest !== '') {
-    rows.push({ line: 0, column: 0, text: rest, source: 'convert',
-      kind: status === STATUS.prematureEnd ? KIND.prematureEnd : status === STATUS.converted ? 'message' : 'error',
-      severity: status === STATUS.converted ? 'warning' : 'error' });
+    rows.push(placed);
   }
   return rows;
-}
-
-// Gives the converter's rows the positions of the checker's findings of
-// the same kind, in order, where both found as many: the two then speak
-// of the same places.
-function placeMessages(messages, findings) {
-  for (const kind of [KIND.notTopLevel, KIND.prematureEnd]) {
-    const mine = messages.filter((r) => r.kind === kind);
-    const theirs = findings.filter((r) => r.kind === kind);
-    if (mine.length === 0 || mine.length !== theirs.length) continue;
-    mine.forEach((row, i) => {
-      row.line = theirs[i].line;
-      row.column = theirs[i].column;
-    });
-  }
-}
-
-// The rows of a conversion's result { status, stdout }: the converter's
-// messages, with no position yet.
-export function conversionProblems(result) {
-  return parseMessages(bytesToText(result.stdout), result.status);
-}
-
-// The rows of a check's result { status, stdout, stderr }: its findings,
-// and a row saying why where the check could not be made; then the
-// conversion's rows `messages` (left as they are), placed where the
-// findings say.
-export function checkProblems(result, messages) {
-  const findings = parseCheckReport(bytesToText(result.stdout));
-  if (result.status !== CHECK_STATUS.nothingFound && result.status !== CHECK_STATUS.findingsReported) {
-    const why = bytesToText(result.stderr).trim() || `status ${result.status}`;
-    findings.push({ line: 0, column: 0, text: `The checker stopped: ${why}`, kind: 'checker',
-      source: 'check', severity: 'error' });
-  }
-  const placed = messages.map((row) => ({ ...row }));
-  placeMessages(placed, findings);
-  return [...findings, ...placed];
 }
 
 // All rows in the order of the program: by position, those with none at

@@ -1,77 +1,99 @@
-// The rows of the Problems list made from the engine's results: the
-// converter's console read into its messages, the checker's report into
-// its findings, the two placed together and sorted.
+// The rows of the Problems list made from the engine's data: the
+// analysis' findings and warnings, the message of a conversion's failure
+// from the tables, the two placed together and sorted. The fixtures are
+// the engine's own answers (veldor_analyse, veldor_tables), cut short.
 //
 //   node --test problems_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { checkProblems, conversionProblems, sortRows } from './problems.js';
+import { analysisProblems, conversionProblems, messageTables, sortRows } from './problems.js';
 
-const bytes = (text) => new TextEncoder().encode(text);
-const converted = (status, said) => ({ status, stdout: bytes(said) });
-const checked = (status, report, stderr = '') => ({ status, stdout: bytes(report), stderr: bytes(stderr) });
-const warning = (label) => `Warning!  Label definiton "${label}" not in top level!`;
-// A row's text and kind, "TEXT [KIND]".
-const shown = (rows) => rows.map((r) => `${r.text} [${r.kind}]`);
+const MESSAGES = messageTables(JSON.parse(`{
+  "convert": [{"status":4,"message":"Premature end of file!"},{"status":6,"message":"Failed to write output file!\\u000a"},
+    {"status":8,"message":"Token too long!\\u000a"}],
+  "check": [{"status":4,"message":"Failed to read input file!\\u000a"},{"status":5,"message":"Token too long!\\u000a"},
+    {"status":6,"message":"Out of memory!\\u000a"}],
+  "kinds": [], "warning": ["Warning!  Label definiton \\"", "\\" not in top level!"]}`));
 
-test('each warning is a row of its own, though the command prints them run together', () => {
-  const rows = conversionProblems(converted(0, warning('A') + warning('B')));
-  assert.deepEqual(shown(rows), [`${warning('A')} [not-top-level]`, `${warning('B')} [not-top-level]`]);
-  assert.deepEqual(rows.map((r) => r.label), ['A', 'B']);
-  assert.ok(rows.every((r) => r.line === 0 && r.source === 'convert'));
-});
+// A row as the list shows it: "LINE:COLUMN TEXT [KIND] SOURCE", 0:0 for
+// a row with no position.
+const shown = (rows) => rows.map((r) => `${r.line}:${r.column} ${r.text} [${r.kind}] ${r.source}`);
+const NOT_TOP = "is not at the program's top level (nesting count 2, not 1): its segment break cuts " +
+  'through the program around it, and VELDOR warns; define labels right inside the outer \\<<';
 
-test('a label name that holds the warning\'s end text, in a string, stays whole', () => {
-  const label = 'X" not in top level!Y"';  // from GLABEL X" not in top level!Y"
-  const rows = conversionProblems(converted(0, warning(label) + warning('B')));
-  assert.deepEqual(rows.map((r) => r.label), [label, 'B']);
-  const last = conversionProblems(converted(4, warning(label) + 'Premature end of file!'));
-  assert.deepEqual(last.map((r) => r.kind), ['not-top-level', 'premature-end']);
-  assert.equal(last[0].label, label);
-});
+// "\<<\r\n\<< GLABEL B \>> GOTOGL C \>>"
+const CR_LF = JSON.parse(`{"status":"ended","prematureEnd":false,"findings":[
+  {"kind":"not-top-level","severity":"warning","text":"label B ${NOT_TOP.replace(/\\/g, '\\\\')}","at":{"line":2,"column":12,"offset":16,"end":17}},
+  {"kind":"undefined-label","severity":"warning","text":"no label C in this file","at":{"line":2,"column":25,"offset":29,"end":30}}],
+  "warnings":[{"text":"Warning!  Label definiton \\"B\\" not in top level!","at":{"line":2,"column":12,"offset":16,"end":17}}],
+  "labels":[],"jumps":[],"segments":[]}`);
 
-test('the failure that ends a run after warnings is a row of its own, an error', () => {
-  const premature = conversionProblems(converted(4, warning('A') + 'Premature end of file!'));
-  assert.deepEqual(shown(premature), [`${warning('A')} [not-top-level]`, 'Premature end of file! [premature-end]']);
-  assert.equal(premature[1].severity, 'error');
-  const tooLong = conversionProblems(converted(8, warning('A') + 'Token too long!\n'));
-  assert.deepEqual(shown(tooLong), [`${warning('A')} [not-top-level]`, 'Token too long! [error]']);
-  // Any other text is one row; beside a complete output, a warning.
-  const other = conversionProblems(converted(0, 'Something else\n'));
-  assert.deepEqual(other.map((r) => [r.text, r.kind, r.severity]), [['Something else', 'message', 'warning']]);
-  assert.deepEqual(conversionProblems(converted(0, '')), []);
-});
+// "\<< \<< GLABEL A \>> GOTOGL", converted with status 4.
+const PREMATURE = JSON.parse(`{"status":"ended","prematureEnd":true,"findings":[
+  {"kind":"not-top-level","severity":"warning","text":"label A is not at the top level","at":{"line":1,"column":16,"offset":15,"end":16}},
+  {"kind":"premature-end","severity":"warning","text":"GOTOGL has no name behind it","at":{"line":1,"column":22,"offset":21,"end":27}}],
+  "warnings":[{"text":"Warning!  Label definiton \\"A\\" not in top level!","at":{"line":1,"column":16,"offset":15,"end":16}}],
+  "labels":[],"jumps":[],"segments":[]}`);
 
-test('the checker\'s report lines are findings with their positions; any other line a row without', () => {
-  const report = '/in:3:5: warning: label A is defined again (first at line 1) [duplicate-label]\n' +
-    'something unexpected\n';
-  const rows = checkProblems(checked(1, report), []);
-  assert.deepEqual(rows.map((r) => [r.line, r.column, r.text, r.kind, r.source]), [
-    [3, 5, 'label A is defined again (first at line 1)', 'duplicate-label', 'check'],
-    [0, 0, 'something unexpected', 'checker', 'check'],
+// The engine's warnings of labels named by `names`, each a string of one
+// character per byte.
+const withWarnings = (...names) => ({ status: 'ended', findings: [], warnings: names.map((name, i) => (
+  { text: `Warning!  Label definiton "${name}" not in top level!`, at: { line: 1, column: 10 * i + 1 } })) });
+
+test('findings are the checker\'s rows and warnings the converter\'s, each at its own position', () => {
+  assert.deepEqual(shown(analysisProblems(CR_LF, [], MESSAGES)), [
+    `2:12 label B ${NOT_TOP} [not-top-level] check`,
+    '2:25 no label C in this file [undefined-label] check',
+    '2:12 Warning!  Label definiton "B" not in top level! [not-top-level] convert',
   ]);
-  assert.deepEqual(checkProblems(checked(0, ''), []), []);
+  assert.deepEqual(analysisProblems(CR_LF, [], MESSAGES).map((r) => r.severity), ['warning', 'warning', undefined]);
 });
 
-test('a check that could not be made says why, as an error row', () => {
-  const [row] = checkProblems(checked(5, '', 'Token too long!\n'), []);
-  assert.deepEqual([row.text, row.kind, row.severity], ['The checker stopped: Token too long!', 'checker', 'error']);
-  const [silent] = checkProblems(checked(6, ''), []);
-  assert.equal(silent.text, 'The checker stopped: status 6');
+test('a warning\'s text is decoded as the console that holds it: UTF-8 where every warning is, else a character per byte', () => {
+  const text = (analysis) => analysisProblems(analysis, [], MESSAGES).map((r) => r.text);
+  // ÉTAPE in UTF-8, and a name of bytes 00 E9 FF.
+  assert.deepEqual(text(withWarnings('\u00c3\u0089TAPE', 'B')),
+    ['Warning!  Label definiton "ÉTAPE" not in top level!', 'Warning!  Label definiton "B" not in top level!']);
+  assert.deepEqual(text(withWarnings('\u00c3\u0089TAPE', 'N\u0000\u00e9\u00ff')), [
+    'Warning!  Label definiton "\u00c3\u0089TAPE" not in top level!',
+    'Warning!  Label definiton "N\u0000\u00e9\u00ff" not in top level!',
+  ]);
 });
 
-test('the converter\'s rows take the positions of the checker\'s findings of their kind, where both found as many', () => {
-  const messages = conversionProblems(converted(4, warning('A') + warning('B') + 'Premature end of file!'));
-  const report = '/in:2:9: warning: label A is not at the top level [not-top-level]\n' +
-    '/in:4:1: warning: label B is not at the top level [not-top-level]\n' +
-    '/in:6:3: warning: GOTOGL has no name behind it [premature-end]\n';
-  const rows = checkProblems(checked(1, report), messages);
-  assert.deepEqual(rows.filter((r) => r.source === 'convert').map((r) => [r.line, r.column, r.kind]),
-    [[2, 9, 'not-top-level'], [4, 1, 'not-top-level'], [6, 3, 'premature-end']]);
-  assert.ok(messages.every((r) => r.line === 0), 'the conversion\'s own rows were changed');
-  // One finding for two warnings: which is which is not known.
-  const unsure = checkProblems(checked(1, report.split('\n')[0] + '\n'), messages);
-  assert.deepEqual(unsure.filter((r) => r.source === 'convert').map((r) => r.line), [0, 0, 0]);
+test('a failed conversion is a row of the converter\'s with its message from the tables; a premature end is placed at its finding', () => {
+  const premature = conversionProblems({ status: 4 }, MESSAGES);
+  assert.deepEqual(shown(premature), ['0:0 Premature end of file! [premature-end] convert']);
+  assert.equal(premature[0].severity, 'error');
+  assert.deepEqual(shown(analysisProblems(PREMATURE, premature, MESSAGES)), [
+    '1:16 label A is not at the top level [not-top-level] check',
+    '1:22 GOTOGL has no name behind it [premature-end] check',
+    '1:16 Warning!  Label definiton "A" not in top level! [not-top-level] convert',
+    '1:22 Premature end of file! [premature-end] convert',
+  ]);
+  assert.equal(premature[0].line, 0, 'the conversion\'s own row was changed');
+  // Any other failure keeps no position; a conversion, or a page with no
+  // tables, gives no row.
+  const failed = conversionProblems({ status: 6 }, MESSAGES);
+  assert.deepEqual(shown(analysisProblems(CR_LF, failed, MESSAGES)).at(-1),
+    '0:0 Failed to write output file! [error] convert');
+  assert.deepEqual(conversionProblems({ status: 0 }, MESSAGES), []);
+  assert.deepEqual(conversionProblems({ status: 8 }, null), []);
+});
+
+test('an analysis that stopped short says why, as the checker does, in place of its findings', () => {
+  const tooLong = { ...PREMATURE, status: 'token-too-long' };
+  const rows = analysisProblems(tooLong, conversionProblems({ status: 8 }, MESSAGES), MESSAGES);
+  assert.deepEqual(shown(rows), [
+    '0:0 The checker stopped: Token too long! [checker] check',
+    '1:16 Warning!  Label definiton "A" not in top level! [not-top-level] convert',
+    '0:0 Token too long! [error] convert',
+  ]);
+  assert.equal(rows[0].severity, 'error');
+  const stopped = (analysis) => analysisProblems(analysis, [], MESSAGES).map((r) => r.text);
+  assert.deepEqual(stopped({ status: 'read-failed', findings: [], warnings: [] }),
+    ['The checker stopped: Failed to read input file!']);
+  assert.deepEqual(stopped({ exited: 6 }), ['The checker stopped: Out of memory!']);
+  assert.deepEqual(stopped({ exited: 1 }), ['The checker stopped: status 1']);
 });
 
 test('rows are sorted by position, those without last, the checker\'s first at one place', () => {

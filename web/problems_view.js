@@ -38,7 +38,7 @@ export function showProblems(rows, { more, version, checker }) {
   empty.hidden = count > 0 || more;
   empty.textContent = checker
     ? 'No problems: the checker found nothing and the converter printed no message.'
-    : 'No problems: the converter printed no message.';
+    : 'No problems listed: this build has no checker; what the converter printed is in Messages.';
   list.setAttribute('aria-busy', String(more));
   list.dataset.shown = more ? '' : String(version);
 }
