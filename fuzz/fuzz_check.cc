@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       "undefined-label", "duplicate-label", "label-is-main",
       "not-top-level",   "extra-close",     "unclosed",
       "unclosed-string", "premature-end",   "after-ctrl-z",
-      "byte-order-mark"};
+      "byte-order-mark", "no-break-space",  "pasted-glyph"};
   std::string main_name = kNames[size ? data[0] % 5 : 0];
   std::string program(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                       size ? size - 1 : 0);
