@@ -143,7 +143,8 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
   if (name == main_name_ || first_line_.count(name) != 0)
     return;
   std::vector<Span>& places = jumps_ahead_[name];
-  if (!read_again_)
+  // The whole model finds the places among its jumps at the end.
+  if (!read_again_ && !whole_)
     places.push_back(name_at);
 }
 

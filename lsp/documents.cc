@@ -1,0 +1,33 @@
+// Open documents and their changes.
+#include "lsp/documents.h"
+
+#include <algorithm>
+
+#include "language/byte_source.h"
+
+void ApplyChange(Document* document, const TextChange& change,
+                 Encoding encoding) {
+  std::string& text = document->text;
+  if (change.whole) {
+    text = change.text;
+  } else {
+    std::uint64_t start = document->lines.OffsetOf(text, change.start, encoding);
+    std::uint64_t end = document->lines.OffsetOf(text, change.end, encoding);
+    end = std::max(start, end);
+    text.replace(static_cast<std::size_t>(start),
+                 static_cast<std::size_t>(end - start), change.text);
+  }
+  document->lines = LineIndex(text);
+  document->program.reset();
+}
+
+const Program& ProgramOf(Document* document, const std::string& main_name) {
+  if (!document->program || document->program_main != main_name) {
+    auto program = std::make_unique<Program>();
+    MemorySource source(document->text);
+    document->program_status = ReadProgram(&source, main_name, ModelDetail::kWhole, program.get());
+    document->program = std::move(program);
+    document->program_main = main_name;
+  }
+  return *document->program;
+}
