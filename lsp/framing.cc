@@ -122,18 +122,22 @@ bool MessageReader::ReadHeader(Frame* frame) {
       continue;
     }
     if (SameName(line.substr(0, colon), kContentLength)) {
-      if (has_length || !ParseLength(line.substr(colon + 1), &length))
-        sound = false;
+      if (has_length || !ParseLength(line.substr(colon + 1), &length)) {
+        has_length = false;
+        break;
+      }
       has_length = true;
     }
   }
-  at_ += end + 4;
   if (!has_length) {
-    // The body's length is unknown: what follows is searched.
+    // The body's length is unknown: the next header is searched for from
+    // the byte behind this one's start, which may be no header at all.
+    ++at_;
     state_ = State::kSearch;
     *frame = {Frame::kBadHeader, {}};
     return true;
   }
+  at_ += end + 4;
   if (!sound || length > kMaxMessage) {
     // Refused, its body passed over as it comes: the next message is
     // read as it was sent.
