@@ -201,8 +201,8 @@ std::vector<std::string> NearestNames(const std::string& name,
     if (label.size() > kLongestSuggested)
       continue;
     std::size_t distance = Distance(name, label);
-    // Nearer than a name that shares no byte.
-    if (distance < 2 * std::max(name.size(), label.size()))
+    // At most half the bytes of the longer name changed.
+    if (distance <= std::max(name.size(), label.size()))
       near.push_back({distance, label});
   }
   std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) {

@@ -10,8 +10,8 @@
 #include "lsp/protocol.h"
 
 // The names of `labels` nearest to `name`, nearest first, at most three,
-// each nearer than a name that shares nothing: an edit distance over the
-// bytes in which a change of case alone costs half.
+// none with more than half the bytes of the longer changed: an edit
+// distance over the bytes in which a change of case alone costs half.
 std::vector<std::string> NearestNames(const std::string& name,
                                       const std::vector<std::string>& labels);
 

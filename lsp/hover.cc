@@ -137,9 +137,9 @@ std::string AboutLabel(const DocumentRequest& request, const NameTarget& target,
       text += ".\n\nDefined " + std::to_string(labels.size()) +
               " times: the calculator keeps this one, the last";
     else
-      text += ".\n\nOn the calculator its segment is replaced by the one of "
-              "line " +
-              std::to_string(LineNumber(d, kept.name_span.start.offset));
+      text += ".\n\nOn the calculator the later definition, line " +
+              std::to_string(LineNumber(d, kept.name_span.start.offset)) +
+              ", replaces its segment";
   }
   if (target.name == request.main_name)
     text += ".\n\nIt has the main function name: its segment replaces the "
