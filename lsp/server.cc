@@ -137,7 +137,9 @@ void Server::Dispatch(const json& message) {
   }
   static const json kNoParams = json::object();
   auto params = message.find("params");
-  const json& p = params == message.end() ? kNoParams : *params;
+  // Null params, as some clients send them, stand for none.
+  const json& p =
+      params == message.end() || params->is_null() ? kNoParams : *params;
   if (!p.is_object() && !p.is_array()) {
     if (has_id)
       ReplyError(*id, kInvalidParams, "params must be an object or an array");
