@@ -17,7 +17,9 @@ export const serverCommand =
 export function spawnServer(args = []) {
   const wrapper = (process.env.VELDOR_TEST_WRAPPER || '').split(' ').filter(Boolean);
   const argv = [...wrapper, serverCommand, ...args];
-  return spawn(argv[0], argv.slice(1), { stdio: ['pipe', 'pipe', 'pipe'] });
+  // Its standard error is the test's: a server or wrapper that says much
+  // there never blocks on a pipe nobody reads.
+  return spawn(argv[0], argv.slice(1), { stdio: ['pipe', 'pipe', 'inherit'] });
 }
 
 // The exit status of `child`, once it has ended.

@@ -299,7 +299,6 @@ async function runRaw(input) {
   const child = spawnServer();
   const chunks = [];
   child.stdout.on('data', (c) => chunks.push(c));
-  child.stderr.resume();
   child.stdin.end(input);
   const status = await exitOf(child);
   const out = Buffer.concat(chunks);
