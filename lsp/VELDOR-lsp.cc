@@ -13,6 +13,7 @@
 #include <new>
 
 #include "lsp/framing.h"
+#include "lsp/memory.h"
 #include "lsp/server.h"
 #include "lsp/stream.h"
 
@@ -37,10 +38,15 @@ int main(int argc, char** argv) {
   });
   MessageReader reader;
   static char block[65536];
-  Frame frame;
   while (!server.done()) {
+    // A frame of its own each time, so that no message's size is held
+    // after it.
+    Frame frame;
     if (reader.Next(&frame)) {
       server.Take(frame);
+      // Each message's room, and the model it replaced, given back.
+      frame = Frame();
+      ReleaseFreeMemory();
       if (!written) {
         std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
         return 1;

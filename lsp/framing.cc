@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view kContentLength = "content-length";
 
+// The room kept for the bytes not yet taken: a few blocks of the input.
+constexpr std::size_t kKeptRoom = 256 * 1024;
+
 // `c` in lower case, for the letters A-Z only: header names are compared
 // without case, as HTTP compares them.
 char Lower(char c) {
@@ -67,6 +70,9 @@ void MessageReader::Compact() {
     bytes_.erase(0, at_);
     at_ = 0;
   }
+  // Room a long message took is given back once it is read.
+  if (bytes_.empty() && bytes_.capacity() > kKeptRoom)
+    std::string().swap(bytes_);
 }
 
 // Goes on at the next header name Content-Length, keeping a tail that

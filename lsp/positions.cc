@@ -39,6 +39,7 @@ LineIndex::LineIndex(std::string_view text) : starts_{0} {
     if (cr != nullptr && cr < at)
       cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
   }
+  starts_.shrink_to_fit();  // kept as long as the text
 }
 
 std::uint64_t LineIndex::ContentEnd(std::string_view text,
