@@ -33,17 +33,22 @@
        (dir (make-temp-file "veldor-eglot" t))
        (file (expand-file-name "prog.txt" dir)))
   (setq eglot-server-programs `((veldor-mode . (,(expand-file-name command)))))
+  ;; The main function's name, as the README sets it.
+  (setq-default eglot-workspace-configuration
+                '((:veldor . (:mainFunctionName "START"))))
   (with-temp-file file
     (insert "\\<< 1 'N' STO\nGLABEL LOOP\n  N 1 - 'N' STO\n"
             "  IF N 0 > THEN GOTOGL LOOP END\n"
-            "  \"\U0001F600\"\tGOTOGL LOPP\n\\>>\n"))
+            "  \"\U0001F600\"\tGOTOGL LOPP GOTOGL START\n\\>>\n"))
   (find-file file)
   (veldor-mode)
   (apply #'eglot (eglot--guess-contact))
   (veldor-test-await "no connection" #'eglot-current-server)
 
-  ;; The diagnostic stands on the misspelt name.
-  (veldor-test-await "no diagnostics" (lambda () (flymake-diagnostics)))
+  ;; The diagnostic stands on the misspelt name; the jump to START
+  ;; reaches the main function once the settings are read.
+  (veldor-test-await "no diagnostics"
+                     (lambda () (= (length (flymake-diagnostics)) 1)))
   (let ((d (car (flymake-diagnostics))))
     (unless (and (= (length (flymake-diagnostics)) 1)
                  (equal (buffer-substring (flymake-diagnostic-beg d)

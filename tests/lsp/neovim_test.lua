@@ -1,6 +1,7 @@
 -- Neovim, headless, as a user's editor: its own LSP client starts
--- VELDOR-lsp on a program and shows its diagnostics, goes to a label's
--- definition, renames it and lists the segments.
+-- VELDOR-lsp on a program, with the main function's name in its
+-- settings, and shows its diagnostics, goes to a label's definition,
+-- renames it and lists the segments.
 --
 -- VELDOR_LSP_COMMAND=build/VELDOR-lsp nvim --headless -u NONE -i NONE \
 --   -c 'luafile tests/lsp/neovim_test.lua'
@@ -27,7 +28,7 @@ vim.fn.writefile({
   'GLABEL LOOP',
   "  N 1 - 'N' STO",
   '  IF N 0 > THEN GOTOGL LOOP END',
-  '  "\u{1F600}"\tGOTOGL LOPP',
+  '  "\u{1F600}"\tGOTOGL LOPP GOTOGL START',
   '\\>>',
 }, file)
 vim.cmd('edit ' .. file)
@@ -38,13 +39,15 @@ local client = vim.lsp.start_client({
   name = 'veldor',
   cmd = { command },
   root_dir = vim.fn.fnamemodify(file, ':h'),
+  init_options = { mainFunctionName = 'START' },
   on_exit = function(code) exit_code = code end,
 })
 if not client then fail('the server did not start') end
 vim.lsp.buf_attach_client(buffer, client)
 
--- The diagnostic stands on the misspelt name, whatever is before it.
-await('no diagnostics', function() return #vim.diagnostic.get(buffer) > 0 end)
+-- The diagnostic stands on the misspelt name, whatever is before it; the
+-- jump to START reaches the main function once the settings are read.
+await('no diagnostics', function() return #vim.diagnostic.get(buffer) == 1 end)
 local d = vim.diagnostic.get(buffer)
 if #d ~= 1 then fail('diagnostics: ' .. vim.inspect(d)) end
 local line = vim.api.nvim_buf_get_lines(buffer, d[1].lnum, d[1].lnum + 1, true)[1]
