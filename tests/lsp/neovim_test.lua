@@ -71,11 +71,12 @@ await('rename', function()
   return lines[2] == 'GLABEL AGAIN' and lines[4] == '  IF N 0 > THEN GOTOGL AGAIN END'
 end)
 
--- The outline, in the quickfix list: the two segments.
+-- The outline, in the quickfix list: the two segments, the first under
+-- the main function's name.
 vim.lsp.buf.document_symbol()
 await('symbols', function() return #vim.fn.getqflist() == 2 end)
 local symbols = vim.fn.getqflist()
-if not (symbols[1].text:find('MAIN') and symbols[2].text:find('AGAIN')
+if not (symbols[1].text:find('START') and symbols[2].text:find('AGAIN')
     and symbols[2].lnum == 2) then
   fail('symbols: ' .. vim.inspect(symbols))
 end
