@@ -5,12 +5,20 @@
 //
 // node --test tests/lsp/protocol_test.mjs (after npm ci --prefix
 // tests/lsp); VELDOR_LSP_COMMAND and VELDOR_TEST_WRAPPER as client.mjs
-// says, so that the same table runs against VELDOR-lsp.exe under wine.
+// says, so that the same table runs against VELDOR-lsp.exe under wine;
+// VELDOR_CHECK_COMMAND is the checker whose severities the diagnostics
+// follow (build/VELDOR-check unless set).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { startClient, spawnServer, exitOf } from './client.mjs';
 import * as fixtures from './fixtures.mjs';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
 const A = 'file:///w/loop.txt';
 const B = 'file:///w/twice.txt';
 const C = 'file:///w/pasted.txt';
@@ -33,6 +41,21 @@ function diagnostic(code, message, [l1, c1, l2, c2]) {
     code, message, severity: 2, source: 'VELDOR-check',
     range: { start: { line: l1, character: c1 }, end: { line: l2, character: c2 } },
   };
+}
+// Each finding of `text` as build/VELDOR-check reports it: its kind and
+// its severity in the protocol's numbers (error 1, warning 2).
+function checkerSeverities(text) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-lsp-'));
+  const file = path.join(dir, 'in.txt');
+  fs.writeFileSync(file, text);
+  const checker = process.env.VELDOR_CHECK_COMMAND ||
+    path.join(here, '..', '..', 'build', 'VELDOR-check');
+  const report = spawnSync(checker, [file, 'MAIN'], { encoding: 'utf8' }).stdout;
+  fs.rmSync(dir, { recursive: true });
+  return report.split('\n').filter(Boolean).map((line) => {
+    const [, severity, kind] = /: (error|warning): .* \[([a-z-]+)\]$/.exec(line);
+    return [kind, severity === 'error' ? 1 : 2];
+  });
 }
 const undefinedLabel = (name) => `no label ${name} in this file: on the calculator the jump evaluates that name and goes on, which only works if another program stores it; define the label or correct the name`;
 
@@ -247,9 +270,10 @@ test('every open and change is answered with its diagnostics', async () => {
     assert.deepEqual(pasted.diagnostics.map((d) => [d.code, d.range.start.character, d.range.end.character]), [
       ['byte-order-mark', 0, 1], ['unclosed', 2, 5], ['no-break-space', 6, 17],
       ['pasted-glyph', 20, 23], ['pasted-glyph', 24, 26]]);
+    // Each severity as the checker's report line gives it.
     const premature = await client.open('file:///w/end.txt', '\\<< GOTOGL');
-    assert.deepEqual(premature.diagnostics.map((d) => [d.code, d.severity]), [
-      ['unclosed', 2], ['premature-end', 2]]);
+    assert.deepEqual(premature.diagnostics.map((d) => [d.code, d.severity]),
+      checkerSeverities('\\<< GOTOGL'));
   } finally {
     assert.equal(await client.stop(), 0);
   }

@@ -2,13 +2,14 @@
 # Runs one test of the language server with a client we did not write:
 # the protocol's own client library (a table of requests and their exact
 # answers), Neovim headless, or Emacs with Eglot in batch.
-# usage: run_client_test.sh protocol|neovim|eglot SERVER SOURCE_DIR
+# usage: run_client_test.sh protocol|neovim|eglot SERVER SOURCE_DIR CHECKER
 # A client that is missing here is a skip (status 77, which ctest
 # reports as skipped), except in CI, which is meant to run every one.
 set -euo pipefail
 what=$1 source=$3
 VELDOR_LSP_COMMAND=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-export VELDOR_LSP_COMMAND
+VELDOR_CHECK_COMMAND=$4
+export VELDOR_LSP_COMMAND VELDOR_CHECK_COMMAND
 
 skip() {
   if [ "${CI:-}" = true ]; then
