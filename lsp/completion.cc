@@ -67,7 +67,7 @@ json Completion(const DocumentRequest& request) {
   if (start < line_start)
     start = line_start;
   json items = json::array();
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   json range = RangeJson(&mapper, start, offset);
   auto add = [&](const std::string& label, int kind, const std::string& detail) {
     items.push_back({{"label", label},

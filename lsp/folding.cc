@@ -50,7 +50,7 @@ json FoldingRanges(const DocumentRequest& request) {
   std::sort(folds.begin(), folds.end(), [](const Fold& a, const Fold& b) {
     return a.start < b.start;
   });
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   json ranges = json::array();
   for (const Fold& fold : folds) {
     LinePosition start = mapper.At(fold.start);

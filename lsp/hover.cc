@@ -157,8 +157,7 @@ json Hover(const DocumentRequest& request) {
   Text t(request.client.markdown_hover);
   std::string value = target.on_label ? AboutLabel(request, target, t)
                                       : AboutJump(request, target, t);
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   return {{"contents",
            {{"kind", request.client.markdown_hover ? "markdown" : "plaintext"},
             {"value", value}}},

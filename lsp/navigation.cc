@@ -53,40 +53,6 @@ std::vector<const Label*> DefinitionsOf(const Program& program,
   return found;
 }
 
-std::vector<const Jump*> JumpsTo(const Program& program,
-                                 const std::string& name) {
-  std::vector<const Jump*> found;
-  for (const Jump& jump : program.jumps) {
-    if (jump.name == name)
-      found.push_back(&jump);
-  }
-  return found;
-}
-
-json Definition(const DocumentRequest& request) {
-  NameTarget target = TargetOf(request);
-  json locations = json::array();
-  if (!target.found)
-    return locations;
-  const Program& program = request.program();
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
-  std::vector<const Label*> labels = DefinitionsOf(program, target.name);
-  for (const Label* label : labels)
-    locations.push_back(LocationJson(request, &mapper,
-                                     label->name_span.start.offset,
-                                     label->name_span.end));
-  if (labels.empty() && target.name == request.main_name) {
-    // A jump to the main function reaches the first segment.
-    const Segment& first = program.segments.front();
-    locations.push_back(LocationJson(request, &mapper, first.start.offset,
-                                     first.start.offset));
-  }
-  return locations;
-}
-
-// The places of `name`: its labels (where `with_labels`) and its jumps,
-// in the order they stand, each marked whether it is a label.
 std::vector<std::pair<const Span*, bool>> PlacesOf(const Program& program,
                                                    const std::string& name,
                                                    bool with_labels) {
@@ -106,6 +72,37 @@ std::vector<std::pair<const Span*, bool>> PlacesOf(const Program& program,
   return places;
 }
 
+std::vector<const Jump*> JumpsTo(const Program& program,
+                                 const std::string& name) {
+  std::vector<const Jump*> found;
+  for (const Jump& jump : program.jumps) {
+    if (jump.name == name)
+      found.push_back(&jump);
+  }
+  return found;
+}
+
+json Definition(const DocumentRequest& request) {
+  NameTarget target = TargetOf(request);
+  json locations = json::array();
+  if (!target.found)
+    return locations;
+  const Program& program = request.program();
+  PositionMapper mapper = request.mapper();
+  std::vector<const Label*> labels = DefinitionsOf(program, target.name);
+  for (const Label* label : labels)
+    locations.push_back(LocationJson(request, &mapper,
+                                     label->name_span.start.offset,
+                                     label->name_span.end));
+  if (labels.empty() && target.name == request.main_name) {
+    // A jump to the main function reaches the first segment.
+    const Segment& first = program.segments.front();
+    locations.push_back(LocationJson(request, &mapper, first.start.offset,
+                                     first.start.offset));
+  }
+  return locations;
+}
+
 json References(const DocumentRequest& request) {
   NameTarget target = TargetOf(request);
   json locations = json::array();
@@ -115,8 +112,7 @@ json References(const DocumentRequest& request) {
   auto context = request.params.find("context");
   if (context != request.params.end() && context->is_object())
     with_labels = context->value("includeDeclaration", true);
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   for (const auto& [span, is_label] :
        PlacesOf(request.program(), target.name, with_labels))
     locations.push_back(
@@ -129,8 +125,7 @@ json Highlights(const DocumentRequest& request) {
   json highlights = json::array();
   if (!target.found)
     return highlights;
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   for (const auto& [span, is_label] :
        PlacesOf(request.program(), target.name, true))
     highlights.push_back(
@@ -141,8 +136,7 @@ json Highlights(const DocumentRequest& request) {
 
 json Symbols(const DocumentRequest& request) {
   const Program& program = request.program();
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   json symbols = json::array();
   for (const Segment& segment : program.segments) {
     std::uint64_t start = segment.start.offset;

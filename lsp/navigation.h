@@ -4,6 +4,7 @@
 #define VELDOR_LSP_NAVIGATION_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "language/program.h"
@@ -28,6 +29,12 @@ std::vector<const Label*> DefinitionsOf(const Program& program,
 // The jumps to `name`, in the order they stand.
 std::vector<const Jump*> JumpsTo(const Program& program,
                                  const std::string& name);
+
+// The places of `name`: its labels' names (where `with_labels`) and its
+// jumps', in the order they stand, each marked whether it is a label's.
+std::vector<std::pair<const Span*, bool>> PlacesOf(const Program& program,
+                                                   const std::string& name,
+                                                   bool with_labels);
 
 // textDocument/definition, references, documentHighlight and
 // documentSymbol.

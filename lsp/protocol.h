@@ -51,6 +51,11 @@ struct DocumentRequest {
   const json& params;
 
   const Program& program() const { return ProgramOf(document, main_name); }
+
+  // Positions in the document as the client counts them.
+  PositionMapper mapper() const {
+    return PositionMapper(document->text, document->lines, client.encoding);
+  }
 };
 
 // params.position as an offset in the document; InvalidParams where it

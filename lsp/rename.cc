@@ -76,8 +76,7 @@ std::string WhyNoLabelName(const DocumentRequest& request,
 
 json PrepareRename(const DocumentRequest& request) {
   NameTarget target = RenameTarget(request);
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   return {{"range", RangeJson(&mapper, target.name_span.start.offset,
                               target.name_span.end)},
           {"placeholder", target.name}};
@@ -90,19 +89,9 @@ json Rename(const DocumentRequest& request) {
   std::string why = WhyNoLabelName(request, target.name, name);
   if (!why.empty())
     throw RequestError{kRequestFailed, why};
-  Document& d = *request.document;
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   json edits = json::array();
-  // Labels and jumps in the order they stand.
-  std::vector<const Span*> spans;
-  for (const Label* label : DefinitionsOf(program, target.name))
-    spans.push_back(&label->name_span);
-  for (const Jump* jump : JumpsTo(program, target.name))
-    spans.push_back(&jump->name_span);
-  std::sort(spans.begin(), spans.end(), [](const Span* a, const Span* b) {
-    return a->start.offset < b->start.offset;
-  });
-  for (const Span* span : spans)
+  for (const auto& [span, is_label] : PlacesOf(program, target.name, true))
     edits.push_back({{"range", RangeJson(&mapper, span->start.offset, span->end)},
                      {"newText", name}});
   return {{"changes", {{request.uri, std::move(edits)}}}};

@@ -28,7 +28,7 @@ json SemanticTokens(const DocumentRequest& request, bool range) {
     from = d.lines.OffsetOf(d.text, ReadPosition(r.at("start")), e);
     to = d.lines.OffsetOf(d.text, ReadPosition(r.at("end")), e);
   }
-  PositionMapper mapper(d.text, d.lines, request.client.encoding);
+  PositionMapper mapper = request.mapper();
   json data = json::array();
   std::uint64_t last_line = 0;
   std::uint64_t last_character = 0;
