@@ -271,6 +271,10 @@ test('every open and change is answered with its diagnostics', async () => {
       ['byte-order-mark', 0, 1], ['unclosed', 2, 5], ['no-break-space', 6, 17],
       ['pasted-glyph', 20, 23], ['pasted-glyph', 24, 26]]);
     // Each severity as the checker's report line gives it.
+    // A document closed takes its diagnostics with it.
+    const closed = client.nextDiagnostics(C);
+    client.connection.sendNotification('textDocument/didClose', { textDocument: { uri: C } });
+    assert.deepEqual(await closed, { uri: C, diagnostics: [] });
     const premature = await client.open('file:///w/end.txt', '\\<< GOTOGL');
     assert.deepEqual(premature.diagnostics.map((d) => [d.code, d.severity]),
       checkerSeverities('\\<< GOTOGL'));
@@ -295,6 +299,11 @@ test('positions count bytes where the client offers UTF-8', async () => {
     // No hierarchy offered: SymbolInformation.
     assert.deepEqual(symbols.map((s) => [s.name, s.location.range.start.line]),
       [['MAIN', 0], ['LOOP', 1], ['DONE', 5]]);
+    // Folds by character where the client folds so: from the \<< to the
+    // \>>, and over the string.
+    assert.deepEqual(await client.request('textDocument/foldingRange', { textDocument: { uri: A } }), [
+      { startLine: 0, startCharacter: 0, endLine: 9, endCharacter: 0 },
+      { startLine: 7, startCharacter: 2, endLine: 8, endCharacter: 6 }]);
   } finally {
     assert.equal(await client.stop(), 0);
   }
