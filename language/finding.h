@@ -23,6 +23,8 @@ enum class FindingKind {
   kPrematureEnd,
   kAfterCtrlZ,
   kByteOrderMark,
+  kNoBreakSpace,
+  kPastedGlyph,
 };
 
 // A warning: the program converts, but does not do what it says. An
@@ -73,6 +75,14 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
      "the program begins with a byte-order mark (EF BB BF): it stays in the "
      "first token, so that a \\<< or an @ there is not read as one; save the "
      "file without it"},
+    {FindingKind::kNoBreakSpace, "no-break-space", Severity::kWarning,
+     "{} holds a no-break space (U+00A0, bytes C2 A0), which separates "
+     "nothing: the words around it are one token, so that a keyword or a "
+     "name there is not read as one; replace it with a space"},
+    {FindingKind::kPastedGlyph, "pasted-glyph", Severity::kWarning,
+     "{} holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: "
+     "the guillemets or the arrow), which VELDOR and the calculator read as "
+     "ordinary bytes; write \\<<, \\>> or \\-> instead"},
 };
 
 // The table's row for `kind`.

@@ -10,10 +10,12 @@
 // their label with their positions.
 #include "language/program.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "language/keyword.h"
+#include "language/pasted.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ class ModelBuilder {
            std::initializer_list<std::string> details = {}) {
     program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
   }
+  void TakePasted(std::string_view token, Span at);
   void TakeLabel(const std::string& name, Span keyword, Span name_at);
   void TakeJump(const std::string& name, Span keyword, Span name_at);
   void TakeDelimiter(int step, Span at);
@@ -94,6 +97,21 @@ class ModelBuilder {
   Span earliest_open_;
   Span last_token_;
 };
+
+// The characters pasted into a token from a page or a display: one
+// finding of each kind the token holds.
+void ModelBuilder::TakePasted(std::string_view token, Span at) {
+  bool no_break_space = false;
+  bool glyph = false;
+  for (const PastedCharacter& c : PastedCharacters(token)) {
+    no_break_space |= c.kind == FindingKind::kNoBreakSpace;
+    glyph |= c.kind == FindingKind::kPastedGlyph;
+  }
+  if (no_break_space)
+    Add(FindingKind::kNoBreakSpace, at, {Shown(std::string(token))});
+  if (glyph)
+    Add(FindingKind::kPastedGlyph, at, {Shown(std::string(token))});
+}
 
 // A label definition: its findings, and in the model.
 void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
@@ -127,6 +145,7 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
   if (name == main_name_ || first_line_.count(name) != 0)
     return;
   std::vector<Span>& places = jumps_ahead_[name];
+  // The whole model finds the places among its jumps at the end.
   if (!read_again_ && !whole_)
     places.push_back(name_at);
 }
@@ -155,6 +174,7 @@ ReadStatus ModelBuilder::Build() {
     if (first && reader_.token().substr(0, 3) == kByteOrderMark)
       Add(FindingKind::kByteOrderMark, at);
     first = false;
+    TakePasted(reader_.token(), at);
     Keyword keyword = KeywordOf(reader_.token());
     if (keyword == Keyword::kNone) {
       int step = DelimiterStep(reader_.token());
@@ -172,6 +192,7 @@ ReadStatus ModelBuilder::Build() {
     }
     Span name_at = last_token_ = SpanOf(reader_);
     std::string name(reader_.token());
+    TakePasted(name, name_at);
     if (keyword == Keyword::kLabel)
       TakeLabel(name, at, name_at);
     else

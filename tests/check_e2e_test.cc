@@ -77,6 +77,19 @@ const std::string kByteOrderMark =
     "stays in the first token, so that a \\<< or an @ there is not read as one; "
     "save the file without it [byte-order-mark]";
 
+std::string NoBreakSpace(const std::string& token) {
+  return "warning: " + token + " holds a no-break space (U+00A0, bytes C2 "
+         "A0), which separates nothing: the words around it are one token, "
+         "so that a keyword or a name there is not read as one; replace it "
+         "with a space [no-break-space]";
+}
+std::string PastedGlyph(const std::string& token) {
+  return "warning: " + token + " holds a display glyph written in UTF-8 "
+         "(U+00AB, U+00BB or U+2192: the guillemets or the arrow), which "
+         "VELDOR and the calculator read as ordinary bytes; write \\<<, "
+         "\\>> or \\-> instead [pasted-glyph]";
+}
+
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = MakeTempDir(); }
@@ -160,6 +173,26 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
        "\\<< @ GOTOGL X \\>> \"\n \"GLABEL MAIN \\>>\" \\>>", {}},
       {"names are compared byte for byte", "\\<< GLABEL loop GOTOGL LOOP \\>>",
        {"1:24: " + Undefined("LOOP")}},
+      {"a no-break space joins a keyword and its name: the next token is "
+       "the name",
+       "\\<< GLABEL\xC2\xA0LOOP X GOTOGL LOOP \\>>",
+       {"1:5: " + NoBreakSpace("GLABEL\\xC2\\xA0LOOP"),
+        "1:27: " + Undefined("LOOP")}},
+      {"a no-break space before GLABEL makes it no keyword",
+       "\\<< X\xC2\xA0GLABEL A \\>>",
+       {"1:5: " + NoBreakSpace("X\\xC2\\xA0GLABEL")}},
+      {"display glyphs: one finding a token, outside strings only",
+       "\xC2\xAB 1 \xC2\xBB\xC2\xBB \xE2\x86\x92 X \"\xC2\xBB\"\xC2\xBB",
+       {"1:1: " + PastedGlyph("\\xC2\\xAB"),
+        "1:6: " + PastedGlyph("\\xC2\\xBB\\xC2\\xBB"),
+        "1:11: " + PastedGlyph("\\xE2\\x86\\x92"),
+        "1:17: " + PastedGlyph("\"\\xC2\\xBB\"\\xC2\\xBB")}},
+      {"a token with both holds a finding of each",
+       "A\xC2\xA0\xE2\x86\x92" "B",
+       {"1:1: " + NoBreakSpace("A\\xC2\\xA0\\xE2\\x86\\x92B"),
+        "1:1: " + PastedGlyph("A\\xC2\\xA0\\xE2\\x86\\x92B")}},
+      {"no pasted character in a string or a comment is a finding",
+       "\\<< \"a\xC2\xA0\xC2\xAB\" @ \xC2\xBB\xC2\xA0\n \\>>", {}},
       {"the main function name is the one given",
        "\\<< GOTOGL START GLABEL MAIN \\>>", {}, "START"},
   };

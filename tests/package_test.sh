@@ -50,7 +50,8 @@ licence_text() {
 # with its usage and a status from 1 to 125 (no crash, no missing
 # library); VELDOR converts the bundled example to the byte; VELDOR-check
 # finds nothing in it, and in the example with mistakes reports what the
-# checker built beside the tests reports, with status 1.
+# checker built beside the tests reports, with status 1; VELDOR-lsp
+# answers a session and ends it with status 0.
 run_unpacked() {
   local root=$1 wrapper=() status
   read -r -a wrapper <<<"${VELDOR_TEST_WRAPPER:-}"
@@ -83,6 +84,22 @@ run_unpacked() {
   [ -s "$tmp/report.installed" ] &&
     cmp -s "$tmp/report.installed" "$tmp/report.built" ||
     fail "installed VELDOR-check: $(cat "$tmp/report.installed")"
+  # VELDOR-lsp answers a session from initialize to exit and ends with 0.
+  local body message
+  : >"$tmp/session"
+  for body in \
+    '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}' \
+    '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///p","languageId":"veldor","version":1,"text":"GOTOGL X"}}}' \
+    '{"jsonrpc":"2.0","id":2,"method":"shutdown"}' '{"jsonrpc":"2.0","method":"exit"}'; do
+    printf 'Content-Length: %d\r\n\r\n%s' "${#body}" "$body" >>"$tmp/session"
+  done
+  "${wrapper[@]}" "$root/usr/bin/VELDOR-lsp" <"$tmp/session" >"$tmp/answers" ||
+    fail "installed VELDOR-lsp: status $?"
+  for message in '"positionEncoding":"utf-16"' '"code":"undefined-label"' \
+    '"id":2,"jsonrpc":"2.0","result":null'; do
+    grep -qF "$message" "$tmp/answers" ||
+      fail "installed VELDOR-lsp: no $message in $(cat "$tmp/answers")"
+  done
 }
 
 case $what in

@@ -1,0 +1,64 @@
+// VELDOR-lsp: the language server of VELDOR's programs, for every
+// editor that speaks the Language Server Protocol.
+//
+// usage: VELDOR-lsp [--stdio]
+//
+// Reads the protocol's messages on standard input and writes its answers
+// on standard output, until exit. The status is 0 when shutdown came
+// before exit, 1 when exit came alone or the input ended first, 2 for an
+// argument it does not know.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "lsp/framing.h"
+#include "lsp/memory.h"
+#include "lsp/server.h"
+#include "lsp/stream.h"
+
+// A failed allocation ends the server with a message.
+static void OutOfMemory() {
+  std::fputs("VELDOR-lsp: Out of memory!\n", stderr);
+  std::exit(1);
+}
+
+int main(int argc, char** argv) {
+  // --stdio is what clients pass for these streams, the only ones.
+  if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--stdio") != 0)) {
+    std::fputs("Syntax: VELDOR-lsp [--stdio]\n", stderr);
+    return 2;
+  }
+  PrepareStreams();
+  std::set_new_handler(OutOfMemory);
+  bool written = true;
+  Server server([&written](const std::string& body) {
+    std::string framed = Framed(body);
+    written = written && WriteOutput(framed.data(), framed.size());
+  });
+  MessageReader reader;
+  static char block[65536];
+  while (!server.done()) {
+    // A frame of its own each time, so that no message's size is held
+    // after it.
+    Frame frame;
+    if (reader.Next(&frame)) {
+      server.Take(frame);
+      // Each message's room, and the model it replaced, given back.
+      frame = Frame();
+      ReleaseFreeMemory();
+      if (!written) {
+        std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
+        return 1;
+      }
+      continue;
+    }
+    long n = ReadInput(block, sizeof block);
+    if (n <= 0) {
+      std::fputs("VELDOR-lsp: the input ended before exit\n", stderr);
+      return 1;
+    }
+    reader.Feed(block, static_cast<std::size_t>(n));
+  }
+  return server.exit_status();
+}

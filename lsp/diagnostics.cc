@@ -1,0 +1,59 @@
+// Diagnostics from the program model's findings.
+#include "lsp/diagnostics.h"
+
+#include <algorithm>
+
+#include "status_messages.h"
+
+namespace {
+
+// The protocol's severities.
+constexpr int kSeverityError = 1;
+constexpr int kSeverityWarning = 2;
+
+}  // namespace
+
+std::vector<const Finding*> SortedFindings(const Program& program) {
+  std::vector<const Finding*> sorted;
+  for (const Finding& f : program.findings)
+    sorted.push_back(&f);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Finding* a, const Finding* b) {
+                     return a->at.offset < b->at.offset;
+                   });
+  return sorted;
+}
+
+json DiagnosticJson(const Finding& finding, PositionMapper* mapper) {
+  const FindingKindInfo& kind = InfoOf(finding.kind);
+  return {{"range", RangeJson(mapper, finding.at.offset, finding.end)},
+          {"severity", kind.severity == Severity::kError ? kSeverityError
+                                                         : kSeverityWarning},
+          {"code", kind.name},
+          {"source", "VELDOR-check"},
+          {"message", finding.text}};
+}
+
+json PublishParams(const std::string& uri, Document* document,
+                   const std::string& main_name, Encoding encoding) {
+  const Program& program = ProgramOf(document, main_name);
+  PositionMapper mapper(document->text, document->lines, encoding);
+  json diagnostics = json::array();
+  for (const Finding* f : SortedFindings(program))
+    diagnostics.push_back(DiagnosticJson(*f, &mapper));
+  if (document->program_status == ReadStatus::kTokenTooLong) {
+    // The checker stops here with no report; the editor is told why, at
+    // the start, with what was found before.
+    std::string message = kTokenTooLongMessage;
+    message.pop_back();
+    diagnostics.push_back({{"range", RangeJson(&mapper, 0, 0)},
+                           {"severity", kSeverityError},
+                           {"source", "VELDOR-check"},
+                           {"message", message + " A token is longer than "
+                                       "16,777,216 bytes: VELDOR stops with "
+                                       "status 8"}});
+  }
+  return {{"uri", uri},
+          {"version", document->version},
+          {"diagnostics", std::move(diagnostics)}};
+}

@@ -1,0 +1,24 @@
+// The checker's findings as the editor's diagnostics.
+#ifndef VELDOR_LSP_DIAGNOSTICS_H_
+#define VELDOR_LSP_DIAGNOSTICS_H_
+
+#include <vector>
+
+#include "language/finding.h"
+#include "lsp/protocol.h"
+
+// The findings of `program` sorted by position, as the checker reports
+// them.
+std::vector<const Finding*> SortedFindings(const Program& program);
+
+// One finding as a diagnostic: the range of its whole token, its
+// severity as the table of kinds gives it, its kind as the code and
+// VELDOR-check as the source.
+json DiagnosticJson(const Finding& finding, PositionMapper* mapper);
+
+// The params of textDocument/publishDiagnostics for `document`: every
+// finding of VELDOR-check, none when nothing is found.
+json PublishParams(const std::string& uri, Document* document,
+                   const std::string& main_name, Encoding encoding);
+
+#endif  // VELDOR_LSP_DIAGNOSTICS_H_

@@ -1,0 +1,51 @@
+// The documents open in the editor: the text of each as the client last
+// sent it, full or changed in place, and what the language reads in it.
+// The text is the program as its UTF-8 bytes, exactly what the converter
+// reads from a UTF-8 file; nothing is read from disk.
+#ifndef VELDOR_LSP_DOCUMENTS_H_
+#define VELDOR_LSP_DOCUMENTS_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "language/program.h"
+#include "lsp/positions.h"
+
+struct Document {
+  std::string text;
+  std::int64_t version = 0;
+  LineIndex lines;
+
+  // The program model of `text` read with the main function name
+  // `program_main`, made when first asked for after a change.
+  std::unique_ptr<Program> program;
+  std::string program_main;
+  ReadStatus program_status = ReadStatus::kEnded;  // how its reading ended
+};
+
+// One change of a document: the range it replaces, when it has one (else
+// the whole text), and the new text.
+struct TextChange {
+  bool whole = true;
+  LinePosition start;
+  LinePosition end;
+  std::string text;
+};
+
+// Applies `change` to `document` with positions in `encoding`. A range
+// whose end stands before its start replaces nothing at its start.
+void ApplyChange(Document* document, const TextChange& change,
+                 Encoding encoding);
+
+// The program model of `document` under `main_name`, read again only
+// after a change of the text or of the name. Bytes in memory never fail
+// to read; a token too long ends the reading, and the model then holds
+// what was read before (program_status says so).
+const Program& ProgramOf(Document* document, const std::string& main_name);
+
+using Documents = std::map<std::string, Document>;
+
+#endif  // VELDOR_LSP_DOCUMENTS_H_

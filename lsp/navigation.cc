@@ -1,0 +1,166 @@
+// Definitions, references, highlights and the outline, from the program
+// model.
+#include "lsp/navigation.h"
+
+#include <algorithm>
+
+namespace {
+
+// The protocol's kinds of highlight and of symbol.
+constexpr int kHighlightRead = 2;
+constexpr int kHighlightWrite = 3;
+constexpr int kSymbolFunction = 12;
+
+bool Touches(const Span& span, std::uint64_t offset) {
+  return span.start.offset <= offset && offset <= span.end;
+}
+
+// The name under the cursor, from the request's position.
+NameTarget TargetOf(const DocumentRequest& request) {
+  return NameAt(request.program(),
+                OffsetParam(request, request.params.at("position")));
+}
+
+// A name as the outline shows it: the empty main function name as the
+// store writes it, since an outline entry needs a name.
+std::string SymbolName(const std::string& name) {
+  return name.empty() ? "''" : name;
+}
+
+}  // namespace
+
+NameTarget NameAt(const Program& program, std::uint64_t offset) {
+  for (const Label& label : program.labels) {
+    if (Touches(label.name_span, offset) || Touches(label.keyword, offset))
+      return {true, true, label.name, label.name_span};
+  }
+  for (const Jump& jump : program.jumps) {
+    if (Touches(jump.name_span, offset) || Touches(jump.keyword, offset))
+      return {true, false, jump.name, jump.name_span};
+  }
+  return {};
+}
+
+std::vector<const Label*> DefinitionsOf(const Program& program,
+                                        const std::string& name) {
+  std::vector<const Label*> found;
+  for (const Label& label : program.labels) {
+    if (label.name == name)
+      found.push_back(&label);
+  }
+  if (found.size() > 1)
+    std::rotate(found.begin(), found.end() - 1, found.end());
+  return found;
+}
+
+std::vector<std::pair<const Span*, bool>> PlacesOf(const Program& program,
+                                                   const std::string& name,
+                                                   bool with_labels) {
+  std::vector<std::pair<const Span*, bool>> places;
+  if (with_labels) {
+    for (const Label& label : program.labels) {
+      if (label.name == name)
+        places.push_back({&label.name_span, true});
+    }
+  }
+  for (const Jump* jump : JumpsTo(program, name))
+    places.push_back({&jump->name_span, false});
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) {
+                     return a.first->start.offset < b.first->start.offset;
+                   });
+  return places;
+}
+
+std::vector<const Jump*> JumpsTo(const Program& program,
+                                 const std::string& name) {
+  std::vector<const Jump*> found;
+  for (const Jump& jump : program.jumps) {
+    if (jump.name == name)
+      found.push_back(&jump);
+  }
+  return found;
+}
+
+json Definition(const DocumentRequest& request) {
+  NameTarget target = TargetOf(request);
+  json locations = json::array();
+  if (!target.found)
+    return locations;
+  const Program& program = request.program();
+  PositionMapper mapper = request.mapper();
+  std::vector<const Label*> labels = DefinitionsOf(program, target.name);
+  for (const Label* label : labels)
+    locations.push_back(LocationJson(request, &mapper,
+                                     label->name_span.start.offset,
+                                     label->name_span.end));
+  if (labels.empty() && target.name == request.main_name) {
+    // A jump to the main function reaches the first segment.
+    const Segment& first = program.segments.front();
+    locations.push_back(LocationJson(request, &mapper, first.start.offset,
+                                     first.start.offset));
+  }
+  return locations;
+}
+
+json References(const DocumentRequest& request) {
+  NameTarget target = TargetOf(request);
+  json locations = json::array();
+  if (!target.found)
+    return locations;
+  bool with_labels = true;
+  auto context = request.params.find("context");
+  if (context != request.params.end() && context->is_object())
+    with_labels = context->value("includeDeclaration", true);
+  PositionMapper mapper = request.mapper();
+  for (const auto& [span, is_label] :
+       PlacesOf(request.program(), target.name, with_labels))
+    locations.push_back(
+        LocationJson(request, &mapper, span->start.offset, span->end));
+  return locations;
+}
+
+json Highlights(const DocumentRequest& request) {
+  NameTarget target = TargetOf(request);
+  json highlights = json::array();
+  if (!target.found)
+    return highlights;
+  PositionMapper mapper = request.mapper();
+  for (const auto& [span, is_label] :
+       PlacesOf(request.program(), target.name, true))
+    highlights.push_back(
+        {{"range", RangeJson(&mapper, span->start.offset, span->end)},
+         {"kind", is_label ? kHighlightWrite : kHighlightRead}});
+  return highlights;
+}
+
+json Symbols(const DocumentRequest& request) {
+  const Program& program = request.program();
+  PositionMapper mapper = request.mapper();
+  json symbols = json::array();
+  for (const Segment& segment : program.segments) {
+    std::uint64_t start = segment.start.offset;
+    json range = RangeJson(&mapper, start, segment.end);
+    json selection = RangeJson(&mapper, start, start);
+    std::string detail = "main function";
+    if (segment.label >= 0) {
+      const Label& label = program.labels[static_cast<std::size_t>(segment.label)];
+      selection =
+          RangeJson(&mapper, label.name_span.start.offset, label.name_span.end);
+      detail = "label";
+    }
+    if (request.client.hierarchical_symbols) {
+      symbols.push_back({{"name", SymbolName(segment.name)},
+                         {"detail", detail},
+                         {"kind", kSymbolFunction},
+                         {"range", range},
+                         {"selectionRange", selection}});
+    } else {
+      symbols.push_back(
+          {{"name", SymbolName(segment.name)},
+           {"kind", kSymbolFunction},
+           {"location", {{"uri", request.uri}, {"range", range}}}});
+    }
+  }
+  return symbols;
+}

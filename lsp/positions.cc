@@ -1,0 +1,118 @@
+// Byte offsets and the protocol's positions.
+#include "lsp/positions.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Whether `c` continues a character of UTF-8 (10xxxxxx), rather than
+// beginning one.
+bool Continues(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The UTF-16 units of the character that begins with `c`: two for a
+// four-byte sequence, one for any other (a stray byte counts as one
+// character, as a decoder replaces it).
+std::uint64_t UnitsOfLead(unsigned char c) { return c >= 0xF0 ? 2 : 1; }
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : starts_{0} {
+  // Two searches for the two line-end bytes, each a fast scan, rather
+  // than a test of every byte.
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', text.size()));
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', text.size()));
+  while (lf != nullptr || cr != nullptr) {
+    const char* at;
+    if (cr != nullptr && (lf == nullptr || cr < lf)) {
+      at = cr + 1;
+      if (at < end && *at == '\n')  // CR LF, one line end
+        ++at;
+    } else {
+      at = lf + 1;
+    }
+    starts_.push_back(static_cast<std::uint64_t>(at - begin));
+    if (lf != nullptr && lf < at)
+      lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    if (cr != nullptr && cr < at)
+      cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+  }
+  starts_.shrink_to_fit();  // kept as long as the text
+}
+
+std::uint64_t LineIndex::ContentEnd(std::string_view text,
+                                    std::uint64_t line) const {
+  if (line + 1 >= starts_.size())
+    return text.size();
+  std::uint64_t next = starts_[line + 1];
+  if (next >= 2 && text[next - 1] == '\n' && text[next - 2] == '\r')
+    return next - 2;
+  return next - 1;
+}
+
+std::uint64_t LineIndex::LineOf(std::uint64_t offset) const {
+  return static_cast<std::uint64_t>(
+      std::upper_bound(starts_.begin(), starts_.end(), offset) -
+      starts_.begin() - 1);
+}
+
+std::uint64_t LineIndex::OffsetOf(std::string_view text, LinePosition position,
+                                  Encoding encoding) const {
+  if (position.line >= starts_.size())
+    return text.size();
+  std::uint64_t at = starts_[position.line];
+  std::uint64_t end = ContentEnd(text, position.line);
+  if (encoding == Encoding::kUtf8) {
+    at += std::min(position.character, end - at);
+    while (at > starts_[position.line] && at < end &&
+           Continues(static_cast<unsigned char>(text[at])))
+      --at;
+    return at;
+  }
+  std::uint64_t units = 0;
+  while (at < end) {
+    std::uint64_t next = units + UnitsOfLead(static_cast<unsigned char>(text[at]));
+    if (next > position.character)
+      break;
+    units = next;
+    ++at;
+    while (at < end && Continues(static_cast<unsigned char>(text[at])))
+      ++at;
+  }
+  return at;
+}
+
+std::uint64_t Units(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::kUtf8)
+    return text.size();
+  std::uint64_t units = 0;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (!Continues(b))
+      units += UnitsOfLead(b);
+  }
+  return units;
+}
+
+LinePosition PositionMapper::At(std::uint64_t offset) {
+  offset = std::min<std::uint64_t>(offset, text_.size());
+  std::uint64_t line = lines_.LineOf(offset);
+  // The known place nearest before the offset on its line; else the one
+  // further back is started again at the line's start.
+  Place* from = nullptr;
+  for (Place& place : places_) {
+    if (place.known && place.line == line && place.offset <= offset &&
+        (from == nullptr || place.offset > from->offset))
+      from = &place;
+  }
+  if (from == nullptr) {
+    from = places_[0].offset <= places_[1].offset ? &places_[0] : &places_[1];
+    *from = {true, line, lines_.Start(line), 0};
+  }
+  from->units += Units(text_.substr(from->offset, offset - from->offset),
+                       encoding_);
+  from->offset = offset;
+  return {line, from->units};
+}

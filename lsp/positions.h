@@ -1,0 +1,79 @@
+// Positions as the protocol gives them: a line and a character in the
+// line, where CR LF, LF and a lone CR each end a line, and characters are
+// counted in UTF-16 code units or, where the client offers it, in bytes
+// of UTF-8. The language counts byte offsets; these turn one into the
+// other, exactly, whatever tabs, CRs and characters the line holds.
+#ifndef VELDOR_LSP_POSITIONS_H_
+#define VELDOR_LSP_POSITIONS_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+enum class Encoding { kUtf16, kUtf8 };
+
+struct LinePosition {
+  std::uint64_t line = 0;
+  std::uint64_t character = 0;
+};
+
+// Where each line of a text starts, made once for each version of it.
+class LineIndex {
+ public:
+  LineIndex() : starts_{0} {}
+  explicit LineIndex(std::string_view text);
+
+  std::uint64_t lines() const { return starts_.size(); }
+
+  // The offset of the first byte of `line` (which must be below lines()).
+  std::uint64_t Start(std::uint64_t line) const { return starts_[line]; }
+
+  // The offset right behind the last byte of `line` before its line end.
+  std::uint64_t ContentEnd(std::string_view text, std::uint64_t line) const;
+
+  // The line the byte at `offset` stands on.
+  std::uint64_t LineOf(std::uint64_t offset) const;
+
+  // The offset of `position`: a line past the last stands for the end of
+  // the text, a character past the line's end for that end, and one inside
+  // a character for its start, as the protocol asks.
+  std::uint64_t OffsetOf(std::string_view text, LinePosition position,
+                         Encoding encoding) const;
+
+ private:
+  std::vector<std::uint64_t> starts_;
+};
+
+// Offsets turned into positions, one after another: counting goes on
+// from an earlier offset of the same line, so that the many positions of
+// a long line cost one pass over it. Two places are kept, so that ranges
+// (a start, then its end) of rising starts go on from both.
+class PositionMapper {
+ public:
+  PositionMapper(std::string_view text, const LineIndex& lines,
+                 Encoding encoding)
+      : text_(text), lines_(lines), encoding_(encoding) {}
+
+  LinePosition At(std::uint64_t offset);
+
+ private:
+  // An offset whose position is known.
+  struct Place {
+    bool known = false;
+    std::uint64_t line = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t units = 0;  // from the line's start to the offset
+  };
+
+  std::string_view text_;
+  const LineIndex& lines_;
+  Encoding encoding_;
+  Place places_[2];
+};
+
+// The units of the bytes `text` in `encoding`: in UTF-16 one for each
+// character, two for one outside the Basic Multilingual Plane; in UTF-8
+// one for each byte.
+std::uint64_t Units(std::string_view text, Encoding encoding);
+
+#endif  // VELDOR_LSP_POSITIONS_H_

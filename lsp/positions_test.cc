@@ -1,0 +1,84 @@
+// Offsets and the protocol's positions, in UTF-16 and in UTF-8, on lines
+// that end in CR LF, LF or a lone CR.
+#include "lsp/positions.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tab, a lone CR, é (2 bytes, 1 unit), € (3 bytes, 1 unit), 😀 (4 bytes,
+// 2 units), CR LF and LF.
+const std::string kText =
+    "a\tb\rc\xC3\xA9" "d\xE2\x82\xAC" "e\xF0\x9F\x98\x80" "f\r\ng\nh";
+
+TEST(Positions, LinesEndAtCrLfLfAndALoneCr) {
+  LineIndex lines(kText);
+  ASSERT_EQ(lines.lines(), 4u);
+  EXPECT_EQ(lines.Start(1), 4u);   // behind the lone CR
+  EXPECT_EQ(lines.Start(2), 19u);  // behind CR LF
+  EXPECT_EQ(lines.Start(3), 21u);
+  EXPECT_EQ(lines.ContentEnd(kText, 1), 17u);
+  EXPECT_EQ(LineIndex("").lines(), 1u);
+  EXPECT_EQ(LineIndex("\r\n").lines(), 2u);
+  EXPECT_EQ(LineIndex("\n\r").lines(), 3u);
+}
+
+TEST(Positions, OffsetsAndPositionsMatchInBothEncodings) {
+  LineIndex lines(kText);
+  struct Case {
+    std::uint64_t offset;
+    LinePosition utf16;
+    LinePosition utf8;
+  };
+  const Case cases[] = {
+      {0, {0, 0}, {0, 0}},    {2, {0, 2}, {0, 2}},    // behind the tab
+      {4, {1, 0}, {1, 0}},    {5, {1, 1}, {1, 1}},    // c, then é
+      {7, {1, 2}, {1, 3}},    {8, {1, 3}, {1, 4}},    // d, then €
+      {11, {1, 4}, {1, 7}},   {12, {1, 5}, {1, 8}},   // e, then 😀
+      {16, {1, 7}, {1, 12}},  {17, {1, 8}, {1, 13}},  // f, then CR LF
+      {19, {2, 0}, {2, 0}},   {22, {3, 1}, {3, 1}},   // the end
+  };
+  for (const Case& c : cases) {
+    PositionMapper utf16(kText, lines, Encoding::kUtf16);
+    PositionMapper utf8(kText, lines, Encoding::kUtf8);
+    LinePosition p16 = utf16.At(c.offset);
+    LinePosition p8 = utf8.At(c.offset);
+    EXPECT_EQ(p16.line, c.utf16.line) << c.offset;
+    EXPECT_EQ(p16.character, c.utf16.character) << c.offset;
+    EXPECT_EQ(p8.character, c.utf8.character) << c.offset;
+    EXPECT_EQ(lines.OffsetOf(kText, c.utf16, Encoding::kUtf16), c.offset);
+    EXPECT_EQ(lines.OffsetOf(kText, c.utf8, Encoding::kUtf8), c.offset);
+  }
+}
+
+TEST(Positions, OneMapperGivesTheSamePositionsInAnyOrder) {
+  LineIndex lines(kText);
+  PositionMapper mapper(kText, lines, Encoding::kUtf16);
+  for (std::uint64_t offset : {17u, 5u, 12u, 8u, 22u, 0u, 16u}) {
+    PositionMapper fresh(kText, lines, Encoding::kUtf16);
+    EXPECT_EQ(mapper.At(offset).character, fresh.At(offset).character) << offset;
+  }
+}
+
+TEST(Positions, PositionsOutsideTheTextAreClamped) {
+  LineIndex lines(kText);
+  struct Case {
+    LinePosition position;
+    Encoding encoding;
+    std::uint64_t offset;
+  };
+  const Case cases[] = {
+      {{1, 99}, Encoding::kUtf16, 17},  // past the line: its end, not its CR
+      {{9, 0}, Encoding::kUtf16, 22},   // past the last line: the end
+      {{1, 6}, Encoding::kUtf16, 12},   // inside 😀: before it
+      {{1, 9}, Encoding::kUtf8, 12},    // inside 😀's bytes: before it
+      {{1, 2}, Encoding::kUtf8, 5},     // inside é
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lines.OffsetOf(kText, c.position, c.encoding), c.offset)
+        << c.position.line << ":" << c.position.character;
+}
+
+}  // namespace

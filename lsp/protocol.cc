@@ -1,0 +1,55 @@
+// The parameters every request of a document has.
+#include "lsp/protocol.h"
+
+namespace {
+
+// A non-negative integer of a position, or InvalidParams. A number past
+// any line or character stands for the end, as the protocol asks.
+std::uint64_t ReadUnsigned(const json& object, const char* name) {
+  auto it = object.find(name);
+  if (it == object.end() || !it->is_number_integer())
+    throw RequestError{kInvalidParams,
+                       std::string("a position needs an integer ") + name};
+  if (it->is_number_unsigned())
+    return it->get<std::uint64_t>();
+  if (it->get<std::int64_t>() < 0)
+    throw RequestError{kInvalidParams,
+                       std::string("a position's ") + name +
+                           " cannot be negative"};
+  return static_cast<std::uint64_t>(it->get<std::int64_t>());
+}
+
+}  // namespace
+
+LinePosition ReadPosition(const json& position) {
+  if (!position.is_object())
+    throw RequestError{kInvalidParams, "a position must be an object"};
+  return {ReadUnsigned(position, "line"), ReadUnsigned(position, "character")};
+}
+
+const std::string& StringMember(const json& object, const char* name) {
+  if (!object.is_object())
+    throw RequestError{kInvalidParams, "the parameters must be an object"};
+  auto it = object.find(name);
+  if (it == object.end() || !it->is_string())
+    throw RequestError{kInvalidParams, std::string("no string ") + name};
+  return it->get_ref<const std::string&>();
+}
+
+std::uint64_t OffsetParam(const DocumentRequest& request, const json& position) {
+  const Document& d = *request.document;
+  return d.lines.OffsetOf(d.text, ReadPosition(position),
+                          request.client.encoding);
+}
+
+json RangeJson(PositionMapper* mapper, std::uint64_t start, std::uint64_t end) {
+  LinePosition s = mapper->At(start);
+  LinePosition e = mapper->At(end);
+  return {{"start", {{"line", s.line}, {"character", s.character}}},
+          {"end", {{"line", e.line}, {"character", e.character}}}};
+}
+
+json LocationJson(const DocumentRequest& request, PositionMapper* mapper,
+                  std::uint64_t start, std::uint64_t end) {
+  return {{"uri", request.uri}, {"range", RangeJson(mapper, start, end)}};
+}

@@ -1,0 +1,79 @@
+// What every part of the server shares: the JSON library, the protocol's
+// error codes, what the client said it can do, and the reading of the
+// parameters every request of a document has.
+#ifndef VELDOR_LSP_PROTOCOL_H_
+#define VELDOR_LSP_PROTOCOL_H_
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/documents.h"
+#include "lsp/positions.h"
+
+using json = nlohmann::json;
+
+// The protocol's error codes.
+enum ErrorCode : int {
+  kParseError = -32700,
+  kInvalidRequest = -32600,
+  kMethodNotFound = -32601,
+  kInvalidParams = -32602,
+  kInternalError = -32603,
+  kServerNotInitialized = -32002,
+  kRequestFailed = -32803,
+};
+
+// A request that cannot be answered with a result: thrown by the
+// features, answered by the server with the code and the message.
+struct RequestError {
+  int code;
+  std::string message;
+};
+
+// What the client said it can do, as far as the answers depend on it.
+struct ClientOptions {
+  Encoding encoding = Encoding::kUtf16;
+  bool markdown_hover = false;
+  bool hierarchical_symbols = false;
+  bool line_folding_only = false;
+  bool configuration = false;  // workspace/configuration
+  bool prepare_rename = false;
+};
+
+// One request about one open document, as the features see it.
+struct DocumentRequest {
+  const std::string& uri;
+  Document* document;
+  const std::string& main_name;
+  const ClientOptions& client;
+  const json& params;
+
+  const Program& program() const { return ProgramOf(document, main_name); }
+
+  // Positions in the document as the client counts them.
+  PositionMapper mapper() const {
+    return PositionMapper(document->text, document->lines, client.encoding);
+  }
+};
+
+// params.position as an offset in the document; InvalidParams where it
+// is no position.
+std::uint64_t OffsetParam(const DocumentRequest& request, const json& position);
+
+// The range from `start` to `end` (offsets), as the protocol writes it.
+json RangeJson(PositionMapper* mapper, std::uint64_t start, std::uint64_t end);
+
+// A location in the request's document.
+json LocationJson(const DocumentRequest& request, PositionMapper* mapper,
+                  std::uint64_t start, std::uint64_t end);
+
+// A position {line, character} as the protocol writes it; InvalidParams
+// where `position` is none.
+LinePosition ReadPosition(const json& position);
+
+// The member `name` of `object` as a string, or InvalidParams.
+const std::string& StringMember(const json& object, const char* name);
+
+#endif  // VELDOR_LSP_PROTOCOL_H_

@@ -1,0 +1,98 @@
+// Rename: every label of the name and every jump to it, in one edit.
+#include "lsp/rename.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "language/finding.h"
+#include "lsp/navigation.h"
+
+namespace {
+
+// The name under the cursor that can be renamed; RequestFailed where
+// there is none, or where it is the main function's, which the editor's
+// settings give rather than a label.
+NameTarget RenameTarget(const DocumentRequest& request) {
+  const Program& program = request.program();
+  NameTarget target = NameAt(
+      program, OffsetParam(request, request.params.at("position")));
+  if (!target.found)
+    throw RequestError{kRequestFailed,
+                       "only a label's name or a jump's can be renamed"};
+  if (!target.on_label && target.name == request.main_name &&
+      DefinitionsOf(program, target.name).empty())
+    throw RequestError{kRequestFailed,
+                       Shown(target.name) +
+                           " is the main function's name, which the "
+                           "editor's settings give: no label to rename"};
+  return target;
+}
+
+}  // namespace
+
+std::string WhyNoLabelName(const DocumentRequest& request,
+                           const std::string& old_name,
+                           const std::string& name) {
+  const std::string& main_name = request.main_name;
+  if (name.empty())
+    return "a label name cannot be empty";
+  // What the reader would not read back as one token of these bytes.
+  struct Refused {
+    std::string_view bytes;
+    const char* why;
+  };
+  static const Refused kRefused[] = {
+      {" ", "whitespace, which would end the name there"},
+      {"\t", "whitespace, which would end the name there"},
+      {"\n", "whitespace, which would end the name there"},
+      {"\v", "whitespace, which would end the name there"},
+      {"\f", "whitespace, which would end the name there"},
+      {"\"", "a \", which would open a string"},
+      {"\r", "a carriage return, which the reader drops"},
+      {"\x1A", "a Ctrl-Z, which ends the input"},
+      {"\xC2\xA0", "a no-break space (U+00A0), which joins the name to the "
+                   "words around it"},
+  };
+  for (const Refused& refused : kRefused) {
+    if (name.find(refused.bytes) != std::string::npos)
+      return "a label name cannot hold " + std::string(refused.why);
+  }
+  if (name[0] == '@')
+    return "a label name cannot begin with @, which begins a comment";
+  if (name == main_name)
+    return Shown(name) + " is the main function's name: its segment would "
+           "replace the first";
+  if (name != old_name) {
+    std::vector<const Label*> other = DefinitionsOf(request.program(), name);
+    if (!other.empty())
+      return Shown(name) + " is the name of another label (line " +
+             std::to_string(request.document->lines.LineOf(
+                                other.front()->name_span.start.offset) +
+                            1) +
+             "): the two would be one";
+  }
+  return "";
+}
+
+json PrepareRename(const DocumentRequest& request) {
+  NameTarget target = RenameTarget(request);
+  PositionMapper mapper = request.mapper();
+  return {{"range", RangeJson(&mapper, target.name_span.start.offset,
+                              target.name_span.end)},
+          {"placeholder", target.name}};
+}
+
+json Rename(const DocumentRequest& request) {
+  NameTarget target = RenameTarget(request);
+  const std::string& name = StringMember(request.params, "newName");
+  const Program& program = request.program();
+  std::string why = WhyNoLabelName(request, target.name, name);
+  if (!why.empty())
+    throw RequestError{kRequestFailed, why};
+  PositionMapper mapper = request.mapper();
+  json edits = json::array();
+  for (const auto& [span, is_label] : PlacesOf(program, target.name, true))
+    edits.push_back({{"range", RangeJson(&mapper, span->start.offset, span->end)},
+                     {"newText", name}});
+  return {{"changes", {{request.uri, std::move(edits)}}}};
+}

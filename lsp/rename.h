@@ -1,0 +1,22 @@
+// Renaming a label with all its jumps.
+#ifndef VELDOR_LSP_RENAME_H_
+#define VELDOR_LSP_RENAME_H_
+
+#include <string>
+
+#include "language/program.h"
+#include "lsp/protocol.h"
+
+// Why `name` cannot name a label in place of `old_name` in the request's
+// document, or "" where it can: a name is one token that the reader
+// reads back as it is, and no other segment's.
+std::string WhyNoLabelName(const DocumentRequest& request,
+                           const std::string& old_name,
+                           const std::string& name);
+
+// textDocument/prepareRename and textDocument/rename; a refusal is a
+// RequestError with the reason.
+json PrepareRename(const DocumentRequest& request);
+json Rename(const DocumentRequest& request);
+
+#endif  // VELDOR_LSP_RENAME_H_

@@ -1,0 +1,382 @@
+// Dispatch and lifecycle: what each message is, which part answers it,
+// and what is refused before initialize and after shutdown.
+#include "lsp/server.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "lsp/code_actions.h"
+#include "lsp/completion.h"
+#include "lsp/diagnostics.h"
+#include "lsp/folding.h"
+#include "lsp/hover.h"
+#include "lsp/navigation.h"
+#include "lsp/rename.h"
+#include "lsp/semantic_tokens.h"
+
+namespace {
+
+// The protocol's kind of text document sync: changes as ranges.
+constexpr int kSyncIncremental = 2;
+
+// The member at `path` of `object`, or nullptr where any step is missing
+// or not an object.
+const json* Member(const json& object, std::initializer_list<const char*> path) {
+  const json* at = &object;
+  for (const char* name : path) {
+    if (!at->is_object())
+      return nullptr;
+    auto it = at->find(name);
+    if (it == at->end())
+      return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
+// Whether the member at `path` is true.
+bool Flag(const json& object, std::initializer_list<const char*> path) {
+  const json* at = Member(object, path);
+  return at != nullptr && at->is_boolean() && at->get<bool>();
+}
+
+// Whether the member at `path` is an array that holds `value`.
+bool Lists(const json& object, std::initializer_list<const char*> path,
+           const char* value) {
+  const json* at = Member(object, path);
+  if (at == nullptr || !at->is_array())
+    return false;
+  for (const json& item : *at) {
+    if (item == value)
+      return true;
+  }
+  return false;
+}
+
+// The features that answer a request about one open document.
+using Feature = json (*)(const DocumentRequest&);
+struct DocumentFeature {
+  const char* method;
+  Feature answer;
+};
+json FullTokens(const DocumentRequest& r) { return SemanticTokens(r, false); }
+json RangeTokens(const DocumentRequest& r) { return SemanticTokens(r, true); }
+constexpr DocumentFeature kDocumentFeatures[] = {
+    {"textDocument/definition", Definition},
+    {"textDocument/references", References},
+    {"textDocument/documentHighlight", Highlights},
+    {"textDocument/documentSymbol", Symbols},
+    {"textDocument/prepareRename", PrepareRename},
+    {"textDocument/rename", Rename},
+    {"textDocument/hover", Hover},
+    {"textDocument/completion", Completion},
+    {"textDocument/foldingRange", FoldingRanges},
+    {"textDocument/semanticTokens/full", FullTokens},
+    {"textDocument/semanticTokens/range", RangeTokens},
+    {"textDocument/codeAction", CodeActions},
+};
+
+}  // namespace
+
+void Server::Send(const json& message) {
+  // Names and texts are the document's own bytes, which JSON took as
+  // UTF-8; whatever is not is replaced rather than refused.
+  send_(message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void Server::Reply(const json& id, json result) {
+  Send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Server::ReplyError(const json& id, int code, const std::string& message) {
+  Send({{"jsonrpc", "2.0"},
+        {"id", id},
+        {"error", {{"code", code}, {"message", message}}}});
+}
+
+void Server::Take(const Frame& frame) {
+  if (frame.kind == Frame::kBadHeader) {
+    ReplyError(nullptr, kParseError, "a header that is not one");
+    return;
+  }
+  if (frame.kind == Frame::kTooLarge) {
+    ReplyError(nullptr, kInvalidRequest,
+               "a message longer than " + std::to_string(kMaxMessage) +
+                   " bytes, refused");
+    return;
+  }
+  json message = json::parse(frame.body, nullptr, false);
+  if (message.is_discarded()) {
+    ReplyError(nullptr, kParseError, "a message that is not JSON");
+    return;
+  }
+  Dispatch(message);
+}
+
+void Server::Dispatch(const json& message) {
+  if (!message.is_object()) {
+    ReplyError(nullptr, kInvalidRequest, "a message must be an object");
+    return;
+  }
+  auto id = message.find("id");
+  bool has_id = id != message.end();
+  bool sound_id = has_id && (id->is_string() || id->is_number_integer());
+  auto method = message.find("method");
+  if (method == message.end()) {
+    if (sound_id && (message.contains("result") || message.contains("error")))
+      Response(message);
+    else
+      ReplyError(sound_id ? *id : json(nullptr), kInvalidRequest,
+                 "a message with no method that is no response");
+    return;
+  }
+  if (!method->is_string() || (has_id && !sound_id)) {
+    ReplyError(sound_id ? *id : json(nullptr), kInvalidRequest,
+               "a request needs a method and an id, a string or an integer");
+    return;
+  }
+  static const json kNoParams = json::object();
+  auto params = message.find("params");
+  // Null params, as some clients send them, stand for none.
+  const json& p =
+      params == message.end() || params->is_null() ? kNoParams : *params;
+  if (!p.is_object() && !p.is_array()) {
+    if (has_id)
+      ReplyError(*id, kInvalidParams, "params must be an object or an array");
+    return;
+  }
+  const std::string& name = method->get_ref<const std::string&>();
+  if (has_id)
+    Request(*id, name, p);
+  else
+    Notification(name, p);
+}
+
+void Server::Request(const json& id, const std::string& method,
+                     const json& params) {
+  if (method == "initialize") {
+    if (initialized_) {
+      ReplyError(id, kInvalidRequest, "initialize came already");
+      return;
+    }
+    try {
+      Initialize(params);
+    } catch (const json::exception&) {
+      // What cannot be read of the client's capabilities is taken as
+      // not offered.
+    }
+    initialized_ = true;
+    Reply(id, {{"capabilities", Capabilities()},
+               {"serverInfo",
+                {{"name", "VELDOR-lsp"}, {"version", VELDOR_VERSION}}}});
+    return;
+  }
+  if (!initialized_) {
+    ReplyError(id, kServerNotInitialized, "initialize must come first");
+    return;
+  }
+  if (shut_down_) {
+    ReplyError(id, kInvalidRequest, "shutdown came already: only exit may follow");
+    return;
+  }
+  if (method == "shutdown") {
+    shut_down_ = true;
+    Reply(id, nullptr);
+    return;
+  }
+  try {
+    Reply(id, Answer(method, params));
+  } catch (const RequestError& e) {
+    ReplyError(id, e.code, e.message);
+  } catch (const json::exception& e) {
+    ReplyError(id, kInvalidParams, e.what());
+  }
+}
+
+// The result of a request about a document, or a RequestError.
+json Server::Answer(const std::string& method, const json& params) {
+  for (const DocumentFeature& feature : kDocumentFeatures) {
+    if (method != feature.method)
+      continue;
+    const std::string& uri = StringMember(params.at("textDocument"), "uri");
+    auto document = documents_.find(uri);
+    if (document == documents_.end())
+      throw RequestError{kInvalidParams, "not an open document: " + uri};
+    DocumentRequest request{uri, &document->second, main_name_, client_, params};
+    return feature.answer(request);
+  }
+  throw RequestError{kMethodNotFound, "no method " + method};
+}
+
+void Server::Notification(const std::string& method, const json& params) {
+  if (method == "exit") {
+    done_ = true;
+    return;
+  }
+  // Before initialize and after shutdown, notifications are dropped.
+  if (!initialized_ || shut_down_)
+    return;
+  try {
+    if (method == "initialized")
+      AskConfiguration();
+    else if (method == "textDocument/didOpen")
+      Open(params);
+    else if (method == "textDocument/didChange")
+      Change(params);
+    else if (method == "textDocument/didClose")
+      Close(params);
+    else if (method == "workspace/didChangeConfiguration")
+      ChangeConfiguration(params);
+    // Any other notification, $/ ones included, is ignored.
+  } catch (const RequestError&) {
+    // A notification has no answer: one that cannot be read is dropped.
+  } catch (const json::exception&) {
+  }
+}
+
+void Server::Response(const json& message) {
+  const json& id = message.at("id");
+  if (!id.is_number_integer())
+    return;
+  auto asked = asked_configuration_.find(id.get<std::int64_t>());
+  if (asked == asked_configuration_.end())
+    return;
+  asked_configuration_.erase(asked);
+  const json* result = Member(message, {"result"});
+  if (result != nullptr && result->is_array() && !result->empty())
+    TakeSettings((*result)[0]);
+}
+
+void Server::Initialize(const json& params) {
+  if (!params.is_object())
+    return;
+  static const json kNone = json::object();
+  const json* found = Member(params, {"capabilities"});
+  const json& c = found != nullptr ? *found : kNone;
+  if (Lists(c, {"general", "positionEncodings"}, "utf-8"))
+    client_.encoding = Encoding::kUtf8;
+  client_.markdown_hover =
+      Lists(c, {"textDocument", "hover", "contentFormat"}, "markdown");
+  client_.hierarchical_symbols = Flag(
+      c, {"textDocument", "documentSymbol", "hierarchicalDocumentSymbolSupport"});
+  client_.line_folding_only =
+      Flag(c, {"textDocument", "foldingRange", "lineFoldingOnly"});
+  client_.configuration = Flag(c, {"workspace", "configuration"});
+  client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
+  if (const json* options = Member(params, {"initializationOptions"}))
+    TakeSettings(*options);
+}
+
+json Server::Capabilities() const {
+  json rename = true;
+  if (client_.prepare_rename)
+    rename = {{"prepareProvider", true}};
+  return {
+      {"positionEncoding",
+       client_.encoding == Encoding::kUtf8 ? "utf-8" : "utf-16"},
+      {"textDocumentSync", {{"openClose", true}, {"change", kSyncIncremental}}},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentHighlightProvider", true},
+      {"documentSymbolProvider", true},
+      {"renameProvider", rename},
+      {"hoverProvider", true},
+      {"completionProvider", json::object()},
+      {"foldingRangeProvider", true},
+      {"semanticTokensProvider",
+       {{"legend", SemanticTokensLegend()}, {"full", true}, {"range", true}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+  };
+}
+
+// Takes the main function's name from `settings`, the section veldor
+// of the client's settings, where it gives one; every open document is
+// then checked again.
+void Server::TakeSettings(const json& settings) {
+  const json* name = Member(settings, {"mainFunctionName"});
+  if (name == nullptr || !name->is_string() ||
+      name->get_ref<const std::string&>() == main_name_)
+    return;
+  main_name_ = name->get<std::string>();
+  for (const auto& [uri, document] : documents_)
+    Publish(uri);
+}
+
+// Asks the client for the section veldor of its settings, where it can
+// be asked.
+void Server::AskConfiguration() {
+  if (!client_.configuration)
+    return;
+  std::int64_t id = next_request_++;
+  asked_configuration_.insert(id);
+  Send({{"jsonrpc", "2.0"},
+        {"id", id},
+        {"method", "workspace/configuration"},
+        {"params", {{"items", {{{"section", "veldor"}}}}}}});
+}
+
+void Server::ChangeConfiguration(const json& params) {
+  // A client that can be asked is asked; its notification may carry
+  // nothing.
+  if (client_.configuration) {
+    AskConfiguration();
+    return;
+  }
+  if (const json* section = Member(params, {"settings", "veldor"}))
+    TakeSettings(*section);
+}
+
+void Server::Open(const json& params) {
+  const json& item = params.at("textDocument");
+  const std::string& uri = StringMember(item, "uri");
+  Document& document = documents_[uri];
+  document = Document();
+  document.text = StringMember(item, "text");
+  document.lines = LineIndex(document.text);
+  const json* version = Member(item, {"version"});
+  if (version != nullptr && version->is_number_integer())
+    document.version = version->get<std::int64_t>();
+  Publish(uri);
+}
+
+void Server::Change(const json& params) {
+  const json& item = params.at("textDocument");
+  auto document = documents_.find(StringMember(item, "uri"));
+  if (document == documents_.end())
+    return;
+  const json& changes = params.at("contentChanges");
+  if (!changes.is_array())
+    return;
+  // Each change stands on the text the ones before it left.
+  for (const json& change : changes) {
+    TextChange c;
+    c.text = StringMember(change, "text");
+    if (const json* range = Member(change, {"range"})) {
+      c.whole = false;
+      c.start = ReadPosition(range->at("start"));
+      c.end = ReadPosition(range->at("end"));
+    }
+    ApplyChange(&document->second, c, client_.encoding);
+  }
+  const json* version = Member(item, {"version"});
+  if (version != nullptr && version->is_number_integer())
+    document->second.version = version->get<std::int64_t>();
+  Publish(document->first);
+}
+
+void Server::Close(const json& params) {
+  const std::string& uri = StringMember(params.at("textDocument"), "uri");
+  if (documents_.erase(uri) == 0)
+    return;
+  // Its diagnostics go with it.
+  Send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+}
+
+void Server::Publish(const std::string& uri) {
+  Send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", PublishParams(uri, &documents_.at(uri), main_name_,
+                                 client_.encoding)}});
+}

@@ -1,0 +1,34 @@
+// The server's streams on POSIX.
+#include "lsp/stream.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <unistd.h>
+
+void PrepareStreams() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+long ReadInput(char* buf, std::size_t size) {
+  for (;;) {
+    ssize_t n = read(0, buf, size);
+    if (n >= 0)
+      return static_cast<long>(n);
+    if (errno != EINTR)
+      return -1;
+  }
+}
+
+bool WriteOutput(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(1, data, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}

@@ -1,0 +1,89 @@
+-- Neovim, headless, as a user's editor: its own LSP client starts
+-- VELDOR-lsp on a program, with the main function's name in its
+-- settings, and shows its diagnostics, goes to a label's definition,
+-- renames it and lists the segments.
+--
+-- VELDOR_LSP_COMMAND=build/VELDOR-lsp nvim --headless -u NONE -i NONE \
+--   -c 'luafile tests/lsp/neovim_test.lua'
+-- ends Neovim with status 0 when every step holds, 1 at the first that
+-- does not, saying which on standard error.
+
+local function fail(what)
+  io.stderr:write('FAIL: ' .. what .. '\n')
+  vim.cmd('cquit 1')
+end
+
+-- Waits up to 10 s for `done`, else fails with `what`.
+local function await(what, done)
+  if not vim.wait(10000, done, 10) then
+    fail(what)
+  end
+end
+
+local command = os.getenv('VELDOR_LSP_COMMAND') or 'build/VELDOR-lsp'
+local file = vim.fn.tempname() .. '.txt'
+-- A character outside the BMP and a tab before the jump to no label.
+vim.fn.writefile({
+  "\\<< 1 'N' STO",
+  'GLABEL LOOP',
+  "  N 1 - 'N' STO",
+  '  IF N 0 > THEN GOTOGL LOOP END',
+  '  "\u{1F600}"\tGOTOGL LOPP GOTOGL START',
+  '\\>>',
+}, file)
+vim.cmd('edit ' .. file)
+local buffer = vim.api.nvim_get_current_buf()
+
+local exit_code
+local client = vim.lsp.start_client({
+  name = 'veldor',
+  cmd = { command },
+  root_dir = vim.fn.fnamemodify(file, ':h'),
+  init_options = { mainFunctionName = 'START' },
+  on_exit = function(code) exit_code = code end,
+})
+if not client then fail('the server did not start') end
+vim.lsp.buf_attach_client(buffer, client)
+
+-- The diagnostic stands on the misspelt name, whatever is before it; the
+-- jump to START reaches the main function once the settings are read.
+await('no diagnostics', function() return #vim.diagnostic.get(buffer) == 1 end)
+local d = vim.diagnostic.get(buffer)
+if #d ~= 1 then fail('diagnostics: ' .. vim.inspect(d)) end
+local line = vim.api.nvim_buf_get_lines(buffer, d[1].lnum, d[1].lnum + 1, true)[1]
+if line:sub(d[1].col + 1, d[1].end_col) ~= 'LOPP' or d[1].source ~= 'VELDOR-check'
+    or d[1].severity ~= vim.diagnostic.severity.WARN then
+  fail('diagnostic: ' .. vim.inspect(d[1]))
+end
+
+-- Definition: from the jump on line 4 to the label on line 2.
+vim.api.nvim_win_set_cursor(0, { 4, 25 })
+vim.lsp.buf.definition()
+await('definition did not jump', function()
+  local at = vim.api.nvim_win_get_cursor(0)
+  return at[1] == 2 and at[2] == 7
+end)
+
+-- Rename the label and its jump.
+vim.lsp.buf.rename('AGAIN')
+await('rename', function()
+  local lines = vim.api.nvim_buf_get_lines(buffer, 0, -1, true)
+  return lines[2] == 'GLABEL AGAIN' and lines[4] == '  IF N 0 > THEN GOTOGL AGAIN END'
+end)
+
+-- The outline, in the quickfix list: the two segments, the first under
+-- the main function's name.
+vim.lsp.buf.document_symbol()
+await('symbols', function() return #vim.fn.getqflist() == 2 end)
+local symbols = vim.fn.getqflist()
+if not (symbols[1].text:find('START') and symbols[2].text:find('AGAIN')
+    and symbols[2].lnum == 2) then
+  fail('symbols: ' .. vim.inspect(symbols))
+end
+
+vim.lsp.stop_client(client)
+await('the server did not exit', function() return exit_code ~= nil end)
+if exit_code ~= 0 then fail('the server exited with ' .. exit_code) end
+os.remove(file)
+io.stderr:write('ok: neovim\n')
+vim.cmd('qall!')

@@ -1,0 +1,381 @@
+// The language server against the protocol's own client library: a
+// table of requests and their exact answers, the diagnostics of every
+// open and change, positions in UTF-16 and UTF-8, the settings, and the
+// lifecycle of the process, malformed input included.
+//
+// node --test tests/lsp/protocol_test.mjs (after npm ci --prefix
+// tests/lsp); VELDOR_LSP_COMMAND and VELDOR_TEST_WRAPPER as client.mjs
+// says, so that the same table runs against VELDOR-lsp.exe under wine;
+// VELDOR_CHECK_COMMAND is the checker whose severities the diagnostics
+// follow (build/VELDOR-check unless set).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startClient, spawnServer, exitOf } from './client.mjs';
+import * as fixtures from './fixtures.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const A = 'file:///w/loop.txt';
+const B = 'file:///w/twice.txt';
+const C = 'file:///w/pasted.txt';
+
+// What a client of today offers; positions in UTF-16 alone.
+const capabilities = {
+  general: { positionEncodings: ['utf-16'] },
+  workspace: { configuration: true },
+  textDocument: {
+    hover: { contentFormat: ['markdown', 'plaintext'] },
+    documentSymbol: { hierarchicalDocumentSymbolSupport: true },
+    rename: { prepareSupport: true },
+    foldingRange: { lineFoldingOnly: true },
+  },
+};
+
+// A diagnostic as the server sends it.
+function diagnostic(code, message, [l1, c1, l2, c2]) {
+  return {
+    code, message, severity: 2, source: 'VELDOR-check',
+    range: { start: { line: l1, character: c1 }, end: { line: l2, character: c2 } },
+  };
+}
+// Each finding of `text` as build/VELDOR-check reports it: its kind and
+// its severity in the protocol's numbers (error 1, warning 2).
+function checkerSeverities(text) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-lsp-'));
+  const file = path.join(dir, 'in.txt');
+  fs.writeFileSync(file, text);
+  const checker = process.env.VELDOR_CHECK_COMMAND ||
+    path.join(here, '..', '..', 'build', 'VELDOR-check');
+  const report = spawnSync(checker, [file, 'MAIN'], { encoding: 'utf8' }).stdout;
+  fs.rmSync(dir, { recursive: true });
+  return report.split('\n').filter(Boolean).map((line) => {
+    const [, severity, kind] = /: (error|warning): .* \[([a-z-]+)\]$/.exec(line);
+    return [kind, severity === 'error' ? 1 : 2];
+  });
+}
+const undefinedLabel = (name) => `no label ${name} in this file: on the calculator the jump evaluates that name and goes on, which only works if another program stores it; define the label or correct the name`;
+
+// Each request, its params and the exact answer: a result, or
+// { error: { code, message } }.
+const table = [
+  ["definition from a jump",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23}},
+   [{"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}},"uri":"file:///w/loop.txt"}]],
+  ["definition from a label",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":1,"character":8}},
+   [{"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}},"uri":"file:///w/loop.txt"}]],
+  ["definition from its keyword",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":16}},
+   [{"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}},"uri":"file:///w/loop.txt"}]],
+  ["a jump to the main function reaches the first segment",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":4,"character":21}},
+   [{"range":{"end":{"character":0,"line":0},"start":{"character":0,"line":0}},"uri":"file:///w/loop.txt"}]],
+  ["a label defined twice: the later first",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/twice.txt"},"position":{"line":0,"character":33}},
+   [{"range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}},"uri":"file:///w/twice.txt"},{"range":{"end":{"character":12,"line":0},"start":{"character":11,"line":0}},"uri":"file:///w/twice.txt"}]],
+  ["no definition off a name",
+   "textDocument/definition",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":0,"character":5}},
+   []],
+  ["references with the definition",
+   "textDocument/references",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":1,"character":8},"context":{"includeDeclaration":true}},
+   [{"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}},"uri":"file:///w/loop.txt"},{"range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}},"uri":"file:///w/loop.txt"}]],
+  ["references without it",
+   "textDocument/references",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":1,"character":8},"context":{"includeDeclaration":false}},
+   [{"range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}},"uri":"file:///w/loop.txt"}]],
+  ["highlights: the label written, the jump read",
+   "textDocument/documentHighlight",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23}},
+   [{"kind":3,"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}}},{"kind":2,"range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}}}]],
+  ["the outline: one symbol a segment",
+   "textDocument/documentSymbol",
+   {"textDocument":{"uri":"file:///w/loop.txt"}},
+   [{"detail":"main function","kind":12,"name":"MAIN","range":{"end":{"character":0,"line":1},"start":{"character":0,"line":0}},"selectionRange":{"end":{"character":0,"line":0},"start":{"character":0,"line":0}}},{"detail":"label","kind":12,"name":"LOOP","range":{"end":{"character":0,"line":5},"start":{"character":0,"line":1}},"selectionRange":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}}},{"detail":"label","kind":12,"name":"DONE","range":{"end":{"character":3,"line":9},"start":{"character":0,"line":5}},"selectionRange":{"end":{"character":11,"line":5},"start":{"character":7,"line":5}}}]],
+  ["prepareRename on a jump",
+   "textDocument/prepareRename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23}},
+   {"placeholder":"LOOP","range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}}}],
+  ["prepareRename off a name",
+   "textDocument/prepareRename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":0,"character":5}},
+   {"error":{"code":-32803,"message":"only a label's name or a jump's can be renamed"}}],
+  ["prepareRename on the main function",
+   "textDocument/prepareRename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":4,"character":21}},
+   {"error":{"code":-32803,"message":"MAIN is the main function's name, which the editor's settings give: no label to rename"}}],
+  ["rename a label with its jumps",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"AGAIN"},
+   {"changes":{"file:///w/loop.txt":[{"newText":"AGAIN","range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}}},{"newText":"AGAIN","range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}}}]}}],
+  ["rename refused: \"\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":""},
+   {"error":{"code":-32803,"message":"a label name cannot be empty"}}],
+  ["rename refused: \"A B\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"A B"},
+   {"error":{"code":-32803,"message":"a label name cannot hold whitespace, which would end the name there"}}],
+  ["rename refused: \"A\\tB\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"A\tB"},
+   {"error":{"code":-32803,"message":"a label name cannot hold whitespace, which would end the name there"}}],
+  ["rename refused: \"\\\"x\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"\"x"},
+   {"error":{"code":-32803,"message":"a label name cannot hold a \", which would open a string"}}],
+  ["rename refused: \"@x\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"@x"},
+   {"error":{"code":-32803,"message":"a label name cannot begin with @, which begins a comment"}}],
+  ["rename refused: \"MAIN\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"MAIN"},
+   {"error":{"code":-32803,"message":"MAIN is the main function's name: its segment would replace the first"}}],
+  ["rename refused: \"DONE\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"DONE"},
+   {"error":{"code":-32803,"message":"DONE is the name of another label (line 6): the two would be one"}}],
+  ["rename refused: \"a b\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"a b"},
+   {"error":{"code":-32803,"message":"a label name cannot hold a no-break space (U+00A0), which joins the name to the words around it"}}],
+  ["rename refused: \"a\\rb\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"a\rb"},
+   {"error":{"code":-32803,"message":"a label name cannot hold a carriage return, which the reader drops"}}],
+  ["rename refused: \"a\\u001ab\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"a\u001ab"},
+   {"error":{"code":-32803,"message":"a label name cannot hold a Ctrl-Z, which ends the input"}}],
+  ["hover on a jump",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23}},
+   {"contents":{"kind":"markdown","value":"jump to label `LOOP`, line 2\n\n```\nGLABEL LOOP\n```"},"range":{"end":{"character":27,"line":3},"start":{"character":23,"line":3}}}],
+  ["hover on a jump to no label",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":4,"character":9}},
+   {"contents":{"kind":"markdown","value":"no label `LOPP` in this file: on the calculator the jump evaluates that name and goes on"},"range":{"end":{"character":12,"line":4},"start":{"character":8,"line":4}}}],
+  ["hover on a jump to the main function",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":4,"character":21}},
+   {"contents":{"kind":"markdown","value":"jump to the main function `MAIN`, the first segment, line 1\n\n```\n\\<< 1 'N' STO\n```"},"range":{"end":{"character":24,"line":4},"start":{"character":20,"line":4}}}],
+  ["hover on a label",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":1,"character":8}},
+   {"contents":{"kind":"markdown","value":"label `LOOP`: 1 jump reaches it; it starts the segment stored under `LOOP`, lines 2-5."},"range":{"end":{"character":11,"line":1},"start":{"character":7,"line":1}}}],
+  ["hover on a label defined again later",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/twice.txt"},"position":{"line":0,"character":11}},
+   {"contents":{"kind":"markdown","value":"label `A`: 1 jump reaches it; it starts the segment stored under `A`, line 1.\n\nOn the calculator the later definition, line 1, replaces its segment."},"range":{"end":{"character":12,"line":0},"start":{"character":11,"line":0}}}],
+  ["hover on the label kept",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/twice.txt"},"position":{"line":0,"character":22}},
+   {"contents":{"kind":"markdown","value":"label `A`: 1 jump reaches it; it starts the segment stored under `A`, line 1.\n\nDefined 2 times: the calculator keeps this one, the last."},"range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}}}],
+  ["no hover off a name",
+   "textDocument/hover",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":0,"character":5}},
+   null],
+  ["completion in a jump's name",
+   "textDocument/completion",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":4,"character":10}},
+   {"isIncomplete":false,"items":[{"detail":"label, line 2","filterText":"LOOP","kind":3,"label":"LOOP","textEdit":{"newText":"LOOP","range":{"end":{"character":10,"line":4},"start":{"character":8,"line":4}}}},{"detail":"label, line 6","filterText":"DONE","kind":3,"label":"DONE","textEdit":{"newText":"DONE","range":{"end":{"character":10,"line":4},"start":{"character":8,"line":4}}}},{"detail":"main function","filterText":"MAIN","kind":3,"label":"MAIN","textEdit":{"newText":"MAIN","range":{"end":{"character":10,"line":4},"start":{"character":8,"line":4}}}}]}],
+  ["completion behind GOTOGL at the end",
+   "textDocument/completion",
+   {"textDocument":{"uri":"file:///w/pasted.txt"},"position":{"line":0,"character":40}},
+   {"isIncomplete":false,"items":[{"detail":"label, line 1","filterText":"X","kind":3,"label":"X","textEdit":{"newText":"X","range":{"end":{"character":35,"line":0},"start":{"character":34,"line":0}}}},{"detail":"main function","filterText":"MAIN","kind":3,"label":"MAIN","textEdit":{"newText":"MAIN","range":{"end":{"character":35,"line":0},"start":{"character":34,"line":0}}}}]}],
+  ["completion of the keywords",
+   "textDocument/completion",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":0,"character":6}},
+   {"isIncomplete":false,"items":[{"detail":"GLABEL name: a label, where a segment begins","filterText":"GLABEL","kind":14,"label":"GLABEL","textEdit":{"newText":"GLABEL","range":{"end":{"character":6,"line":0},"start":{"character":6,"line":0}}}},{"detail":"GOTOGL name: a jump to the label","filterText":"GOTOGL","kind":14,"label":"GOTOGL","textEdit":{"newText":"GOTOGL","range":{"end":{"character":6,"line":0},"start":{"character":6,"line":0}}}}]}],
+  ["no completion in a string",
+   "textDocument/completion",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":2,"character":3}},
+   {"isIncomplete":false,"items":[]}],
+  ["folding: the program and the string over two lines",
+   "textDocument/foldingRange",
+   {"textDocument":{"uri":"file:///w/loop.txt"}},
+   [{"endLine":8,"startLine":0},{"endLine":8,"startLine":7}]],
+  ["semantic tokens",
+   "textDocument/semanticTokens/full",
+   {"textDocument":{"uri":"file:///w/loop.txt"}},
+   {"data":[0,0,3,2,0,0,4,1,5,0,1,0,6,0,0,0,7,4,1,1,1,1,6,3,0,0,9,1,5,0,1,6,2,5,0,0,10,6,0,0,0,7,4,1,0,1,1,6,0,0,0,7,4,1,0,0,5,6,0,0,0,7,4,1,0,1,0,6,0,0,0,7,4,1,1,1,2,11,4,0,1,2,4,3,0,1,0,6,3,0,0,7,6,0,0,0,7,4,1,0,0,5,5,5,0,1,0,3,2,0]}],
+  ["semantic tokens of a range",
+   "textDocument/semanticTokens/range",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"range":{"start":{"line":7,"character":0},"end":{"line":8,"character":9}}},
+   {"data":[7,2,4,3,0,1,0,6,3,0,0,7,6,0,0]}],
+  ["the nearest name for an undefined label",
+   "textDocument/codeAction",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"range":{"start":{"line":4,"character":9},"end":{"line":4,"character":9}},"context":{"diagnostics":[]}},
+   [{"diagnostics":[{"code":"undefined-label","message":"no label LOPP in this file: on the calculator the jump evaluates that name and goes on, which only works if another program stores it; define the label or correct the name","range":{"end":{"character":12,"line":4},"start":{"character":8,"line":4}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/loop.txt":[{"newText":"LOOP","range":{"end":{"character":12,"line":4},"start":{"character":8,"line":4}}}]}},"isPreferred":true,"kind":"quickfix","title":"Change LOPP to LOOP"}]],
+  ["no quick fix where none is asked for",
+   "textDocument/codeAction",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"range":{"start":{"line":4,"character":9},"end":{"line":4,"character":9}},"context":{"diagnostics":[],"only":["refactor"]}},
+   []],
+  ["the fixes of a pasted program",
+   "textDocument/codeAction",
+   {"textDocument":{"uri":"file:///w/pasted.txt"},"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":99}},"context":{"diagnostics":[]}},
+   [{"diagnostics":[{"code":"byte-order-mark","message":"the program begins with a byte-order mark (EF BB BF): it stays in the first token, so that a \\<< or an @ there is not read as one; save the file without it","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Remove the byte-order mark"},{"diagnostics":[{"code":"unclosed","message":"1 program opened with \\<< is never closed, the first of them here: the output will not load as one program; add the missing \\>>","range":{"end":{"character":5,"line":0},"start":{"character":2,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\n\\>>\n","range":{"end":{"character":35,"line":0},"start":{"character":35,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Add the missing \\>>"},{"diagnostics":[{"code":"no-break-space","message":"GLABEL\\xC2\\xA0LOOP holds a no-break space (U+00A0, bytes C2 A0), which separates nothing: the words around it are one token, so that a keyword or a name there is not read as one; replace it with a space","range":{"end":{"character":17,"line":0},"start":{"character":6,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":" ","range":{"end":{"character":13,"line":0},"start":{"character":12,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Replace the no-break space with a space"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xC2\\xAB1\\xC2\\xBB holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":23,"line":0},"start":{"character":20,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\<<","range":{"end":{"character":21,"line":0},"start":{"character":20,"line":0}}},{"newText":"\\>>","range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyphs as program text"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xE2\\x86\\x92A holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":26,"line":0},"start":{"character":24,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\->","range":{"end":{"character":25,"line":0},"start":{"character":24,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyph as program text"}]],
+];
+
+test('every request of the table gets its exact answer', async () => {
+  const client = await startClient({ capabilities });
+  try {
+    assert.equal(client.initialized.capabilities.positionEncoding, 'utf-16');
+    await client.open(A, fixtures.loop);
+    await client.open(B, fixtures.twice);
+    await client.open(C, fixtures.pasted);
+    for (const [title, method, params, answer] of table) {
+      let got;
+      try {
+        got = await client.request(method, params);
+      } catch (e) {
+        got = { error: { code: e.code, message: e.message } };
+      }
+      assert.deepEqual(got, answer, title);
+    }
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
+test('every open and change is answered with its diagnostics', async () => {
+  const client = await startClient({ capabilities });
+  try {
+    assert.deepEqual(await client.open(A, fixtures.loop), {
+      uri: A, version: 1,
+      diagnostics: [diagnostic('undefined-label', undefinedLabel('LOPP'), [4, 8, 4, 12])],
+    });
+    // Behind a character outside the BMP, two UTF-16 units.
+    const changed = await client.change(A, 2, [
+      { range: { start: { line: 2, character: 7 }, end: { line: 2, character: 7 } }, text: ' GOTOGL X' }]);
+    assert.deepEqual(changed.diagnostics.map((d) => [d.message, d.range.start]), [
+      [undefinedLabel('X'), { line: 2, character: 15 }],
+      [undefinedLabel('LOPP'), { line: 4, character: 8 }],
+    ]);
+    // A change of the whole text, and one that leaves nothing to find.
+    const whole = await client.change(A, 3, [{ text: '\\<< GLABEL LOPP \\>>' }]);
+    assert.deepEqual(whole, { uri: A, version: 3, diagnostics: [] });
+    const pasted = await client.open(C, fixtures.pasted);
+    assert.deepEqual(pasted.diagnostics.map((d) => [d.code, d.range.start.character, d.range.end.character]), [
+      ['byte-order-mark', 0, 1], ['unclosed', 2, 5], ['no-break-space', 6, 17],
+      ['pasted-glyph', 20, 23], ['pasted-glyph', 24, 26]]);
+    // Each severity as the checker's report line gives it.
+    // A document closed takes its diagnostics with it.
+    const closed = client.nextDiagnostics(C);
+    client.connection.sendNotification('textDocument/didClose', { textDocument: { uri: C } });
+    assert.deepEqual(await closed, { uri: C, diagnostics: [] });
+    const premature = await client.open('file:///w/end.txt', '\\<< GOTOGL');
+    assert.deepEqual(premature.diagnostics.map((d) => [d.code, d.severity]),
+      checkerSeverities('\\<< GOTOGL'));
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
+test('positions count bytes where the client offers UTF-8', async () => {
+  const client = await startClient({
+    capabilities: { general: { positionEncodings: ['utf-8', 'utf-16'] } },
+  });
+  try {
+    assert.equal(client.initialized.capabilities.positionEncoding, 'utf-8');
+    await client.open(A, fixtures.loop);
+    // \t " é € 😀 " is 1 + 1 + 2 + 3 + 4 + 1 bytes.
+    const changed = await client.change(A, 2, [
+      { range: { start: { line: 2, character: 12 }, end: { line: 2, character: 12 } }, text: ' GOTOGL X' }]);
+    assert.deepEqual(changed.diagnostics[0].range,
+      { start: { line: 2, character: 20 }, end: { line: 2, character: 21 } });
+    const symbols = await client.request('textDocument/documentSymbol', { textDocument: { uri: A } });
+    // No hierarchy offered: SymbolInformation.
+    assert.deepEqual(symbols.map((s) => [s.name, s.location.range.start.line]),
+      [['MAIN', 0], ['LOOP', 1], ['DONE', 5]]);
+    // Folds by character where the client folds so: from the \<< to the
+    // \>>, and over the string.
+    assert.deepEqual(await client.request('textDocument/foldingRange', { textDocument: { uri: A } }), [
+      { startLine: 0, startCharacter: 0, endLine: 9, endCharacter: 0 },
+      { startLine: 7, startCharacter: 2, endLine: 8, endCharacter: 6 }]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
+test('the main function name comes from the options, then the settings', async () => {
+  const client = await startClient({
+    capabilities, options: { mainFunctionName: 'START' }, settings: { mainFunctionName: 'GO' },
+  });
+  try {
+    const program = '\\<< GOTOGL START GOTOGL GO GOTOGL MAIN \\>>';
+    // START from the options until the settings are asked for (after
+    // initialized) and answered; the answer goes out before the document.
+    while (client.asked.length === 0) await new Promise((r) => setTimeout(r, 5));
+    assert.equal(client.asked[0].items[0].section, 'veldor');
+    const last = await client.open(A, program);
+    assert.deepEqual(last.diagnostics.map((d) => d.message), [undefinedLabel('START'), undefinedLabel('MAIN')]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
+// Runs the server on `input`, the raw bytes of the stream, and gives its
+// messages and exit status.
+async function runRaw(input) {
+  const child = spawnServer();
+  const chunks = [];
+  child.stdout.on('data', (c) => chunks.push(c));
+  child.stdin.end(input);
+  const status = await exitOf(child);
+  const out = Buffer.concat(chunks);
+  const messages = [];
+  for (let at = 0; at < out.length;) {
+    const end = out.indexOf('\r\n\r\n', at);
+    const length = Number(/Content-Length: (\d+)/.exec(out.subarray(at, end).toString())[1]);
+    messages.push(JSON.parse(out.subarray(end + 4, end + 4 + length).toString()));
+    at = end + 4 + length;
+  }
+  return { messages, status };
+}
+
+const framed = (message) => {
+  const body = Buffer.from(JSON.stringify(message));
+  return Buffer.concat([Buffer.from(`Content-Length: ${body.length}\r\n\r\n`), body]);
+};
+const initialize = framed({ jsonrpc: '2.0', id: 1, method: 'initialize', params: { capabilities: {} } });
+const shutdown = framed({ jsonrpc: '2.0', id: 9, method: 'shutdown' });
+const exit = framed({ jsonrpc: '2.0', method: 'exit' });
+
+test('the process ends with 0 after shutdown and exit, else with 1', async () => {
+  assert.equal((await runRaw(Buffer.concat([initialize, shutdown, exit]))).status, 0);
+  assert.equal((await runRaw(Buffer.concat([initialize, exit]))).status, 1);
+  assert.equal((await runRaw(initialize)).status, 1);  // the input ends
+  assert.equal((await runRaw(Buffer.alloc(0))).status, 1);
+});
+
+test('what is no message is answered and the server goes on', async () => {
+  const { messages, status } = await runRaw(Buffer.concat([
+    framed({ jsonrpc: '2.0', id: 0, method: 'textDocument/hover', params: {} }),
+    Buffer.from('Content-Length: x\r\n\r\n{}'),
+    Buffer.from('Content-Length: 5\r\n\r\n{"a":'),
+    initialize,
+    framed({ jsonrpc: '2.0', id: 2, method: 'no/such/method' }),
+    framed({ jsonrpc: '2.0', method: 'no/such/notification' }),
+    // CR LF inside the text reaches the server as two bytes.
+    framed({ jsonrpc: '2.0', method: 'textDocument/didOpen',
+      params: { textDocument: { uri: A, languageId: 'veldor', version: 1, text: '\\<<\r\r\nGOTOGL X \\>>' } } }),
+    shutdown, exit]));
+  assert.equal(status, 0);
+  const errors = messages.filter((m) => m.error).map((m) => [m.id, m.error.code]);
+  assert.deepEqual(errors, [[0, -32002], [null, -32700], [null, -32700], [2, -32601]]);
+  const published = messages.find((m) => m.method === 'textDocument/publishDiagnostics');
+  assert.deepEqual(published.params.diagnostics[0].range,
+    { start: { line: 2, character: 7 }, end: { line: 2, character: 8 } });
+});
