@@ -68,8 +68,9 @@ class TokenReader {
   // The token read, valid until the next call of Next.
   std::string_view token() const { return token_; }
 
-  // Whether the token is a comment (only with deliver_comments); its
-  // bytes are then the comment's, from its `@`.
+  // Whether the token is a comment (only with deliver_comments). Its
+  // bytes are not kept (token() is empty): start() and end_offset() say
+  // where it stands, from its `@` to the end of its line.
   bool IsComment() const { return comment_; }
 
   // How reading stands. kReading while tokens come; once Next has given
