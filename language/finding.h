@@ -77,8 +77,9 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
      "file without it"},
     {FindingKind::kNoBreakSpace, "no-break-space", Severity::kWarning,
      "{} holds a no-break space (U+00A0, bytes C2 A0), which separates "
-     "nothing: the words around it are one token, so that a keyword or a "
-     "name there is not read as one; replace it with a space"},
+     "nothing: the words around it are one token, so that a keyword behind "
+     "it is not read as one, and a keyword before it takes the next token "
+     "as its name; replace it with a space"},
     {FindingKind::kPastedGlyph, "pasted-glyph", Severity::kWarning,
      "{} holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: "
      "the guillemets or the arrow), which VELDOR and the calculator read as "

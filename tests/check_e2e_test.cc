@@ -80,8 +80,9 @@ const std::string kByteOrderMark =
 std::string NoBreakSpace(const std::string& token) {
   return "warning: " + token + " holds a no-break space (U+00A0, bytes C2 "
          "A0), which separates nothing: the words around it are one token, "
-         "so that a keyword or a name there is not read as one; replace it "
-         "with a space [no-break-space]";
+         "so that a keyword behind it is not read as one, and a keyword "
+         "before it takes the next token as its name; replace it with a "
+         "space [no-break-space]";
 }
 std::string PastedGlyph(const std::string& token) {
   return "warning: " + token + " holds a display glyph written in UTF-8 "

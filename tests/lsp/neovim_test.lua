@@ -21,7 +21,22 @@ local function await(what, done)
 end
 
 local command = os.getenv('VELDOR_LSP_COMMAND') or 'build/VELDOR-lsp'
-local file = vim.fn.tempname() .. '.txt'
+local source = os.getenv('VELDOR_SOURCE_DIR') or '.'
+
+-- The README's set-up, as printed there, but for the server's path and
+-- the main function's name.
+local readme = table.concat(vim.fn.readfile(source .. '/README.md'), '\n')
+local setup = readme:match('### Neovim.-```lua\n(.-)```')
+if not setup then fail('no Neovim set-up in the README') end
+setup = setup:gsub("'VELDOR%-lsp'", function() return vim.inspect(command) end)
+setup = setup:gsub("mainFunctionName = 'MAIN'", "mainFunctionName = 'START'")
+local run_setup, err = loadstring(setup)
+if not run_setup then fail('the README\'s set-up: ' .. err) end
+run_setup()
+
+local folder = vim.fn.tempname() .. '/programs'
+vim.fn.mkdir(folder, 'p')
+local file = folder .. '/loop.txt'
 -- A character outside the BMP and a tab before the jump to no label.
 vim.fn.writefile({
   "\\<< 1 'N' STO",
@@ -34,16 +49,14 @@ vim.fn.writefile({
 vim.cmd('edit ' .. file)
 local buffer = vim.api.nvim_get_current_buf()
 
+await('the set-up started no server', function()
+  return next(vim.lsp.buf_get_clients(buffer)) ~= nil
+end)
+local client = next(vim.lsp.buf_get_clients(buffer))
 local exit_code
-local client = vim.lsp.start_client({
-  name = 'veldor',
-  cmd = { command },
-  root_dir = vim.fn.fnamemodify(file, ':h'),
-  init_options = { mainFunctionName = 'START' },
-  on_exit = function(code) exit_code = code end,
-})
-if not client then fail('the server did not start') end
-vim.lsp.buf_attach_client(buffer, client)
+vim.lsp.get_client_by_id(client).config.on_exit = function(code)
+  exit_code = code
+end
 
 -- The diagnostic stands on the misspelt name, whatever is before it; the
 -- jump to START reaches the main function once the settings are read.

@@ -29,7 +29,7 @@ protocol)
   ;;
 neovim)
   command -v nvim >/dev/null || skip "no nvim"
-  exec timeout 120 nvim --headless -u NONE -i NONE \
+  VELDOR_SOURCE_DIR=$source exec timeout 120 nvim --headless -u NONE -i NONE \
     -c "luafile $source/tests/lsp/neovim_test.lua"
   ;;
 eglot)
