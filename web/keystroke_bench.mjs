@@ -32,6 +32,8 @@ const args = process.argv.slice(2);
 const SIZE = Number(args.find((a) => !a.startsWith('--')) || 10_000);
 const MISTAKES = args.includes('--mistakes');
 const KEYSTROKES = 20;
+// The largest program the page follows at each keystroke (follow.js).
+const FOLLOW_LIMIT = 1_000_000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
@@ -52,11 +54,17 @@ try {
     let longest = 0;
     let last = 0;
     let watching = false;
+    window.longTasks = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (watching) longest = Math.max(longest, entry.duration);
+      for (const entry of list.getEntries()) if (watching) {
+        longest = Math.max(longest, entry.duration);
+        window.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
+      }
     }).observe({ type: 'longtask' });
+    window.gaps = [];
     const frame = (now) => {
       if (!watching) return;
+      if (now - last > 50) window.gaps.push([Math.round(last), Math.round(now - last)]);
       longest = Math.max(longest, now - last);
       last = now;
       requestAnimationFrame(frame);
@@ -80,13 +88,19 @@ try {
       document.getElementById('problems').dataset.shown === r.dataset.shown;
   }, null, { timeout: 300_000, polling: 100 });
 
-  const started = await page.evaluate(() => { window.pauses.start(); return performance.now(); });
+  // From the file input's change, as the page gets the file chosen.
+  await page.evaluate(() => document.getElementById('file').addEventListener('change', () => {
+    window.started = performance.now();
+    window.pauses.start();
+  }, { capture: true, once: true }));
   await page.getByLabel('Program file').setInputFiles(input);
   await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('program.txt'),
     null, { timeout: 300_000, polling: 100 });
   await settled();
   const opened = await page.evaluate(() => performance.now());
+  const started = await page.evaluate(() => window.started);
   const openPause = await page.evaluate(() => window.pauses.longest());
+  if (process.env.DEBUG) console.log(started, await page.evaluate(() => JSON.stringify({ long: window.longTasks, gaps: window.gaps })));
   const rows = await page.evaluate(() => document.getElementById('problems-count').textContent);
 
   // Each keystroke: keydown, the output of the new program on screen (the
@@ -94,7 +108,7 @@ try {
   // the next frame after both. The page itself waits for them, so that no
   // polling of the test's takes the page's time meanwhile. A program the
   // page does not follow at each keystroke has only the frame.
-  await page.evaluate(() => {
+  await page.evaluate((follows) => {
     window.timings = [];
     document.addEventListener('keydown', () => {
       const t = { down: performance.now() };
@@ -102,7 +116,7 @@ try {
       window.timings.push(t);
       requestAnimationFrame(() => {
         t.frame = performance.now();
-        if (document.getElementById('result').dataset.running !== document.getElementById('result').dataset.wanted) t.resolve();
+        if (!follows) t.resolve();
       });
     }, true);
     new MutationObserver(() => {
@@ -112,7 +126,7 @@ try {
       t.shown = performance.now();
       requestAnimationFrame(() => { t.frame = performance.now(); t.resolve(); });
     }).observe(document.getElementById('result'), { attributes: true, attributeFilter: ['data-shown'] });
-  });
+  }, SIZE <= FOLLOW_LIMIT);
   const editor = page.getByRole('textbox', { name: 'Program', exact: true });
   await editor.click();
   await page.keyboard.press('Control+End');
