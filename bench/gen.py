@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Writes a realistic program of about SIZE bytes for the benchmark.
 
-usage: gen.py SIZE OUT
+usage: gen.py SIZE OUT [--mistakes]
 
 DOS text (CR LF lines, indented), one outer program with labels at its
 top level and jumps among them, nested programs and local variables,
 conditionals and loops, strings, numbers, and graphics objects whose data
 is one long hexadecimal token. The same SIZE always gives the same bytes.
+
+With --mistakes, mistakes the checker finds are strewn among the lines,
+about one problem every 110 bytes (89,713 rows of Problems for 10 MB): a
+jump to a misspelt label, a label inside a nested program (which the
+converter warns of too) or a label defined again. Without it the bytes
+are those the converter's benchmark has always measured.
 """
 import random
 import sys
@@ -66,8 +72,20 @@ def block(rng, out, depth):
         out.append(pad + " ".join(line))
 
 
+def mistake(rng, out, label):
+    """One line the checker finds fault with, in the chunk of `label`."""
+    kind = rng.random()
+    if kind < 0.7:
+        out.append("  GOTOGL L%dX" % rng.randint(1, label))
+    elif kind < 0.9:
+        out.append("  \\<< GLABEL L%dIN \\>> EVAL" % label)
+    else:
+        out.append("  GLABEL L%d" % rng.randint(1, label))
+
+
 def main():
     size, path = int(sys.argv[1]), sys.argv[2]
+    mistakes = random.Random(-size) if "--mistakes" in sys.argv[3:] else None
     rng = random.Random(size)
     out = ["\\<<"]
     total, label = 0, 0
@@ -77,6 +95,8 @@ def main():
         chunk.append("GLABEL L%d" % label)
         for _ in range(rng.randint(3, 12)):
             block(rng, chunk, 3)
+            while mistakes and mistakes.random() < 0.495:
+                mistake(mistakes, chunk, label)
         if rng.random() < 0.6:
             chunk.append("  IF DUP 0 == THEN GOTOGL L%d END"
                          % rng.randint(1, label + 5))

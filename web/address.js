@@ -2,8 +2,8 @@
 // program and the name (share.js), kept up to date as the user types,
 // and a link opened brings both back.
 import { $, nameInput, setStatus, copyText } from './page.js';
-import { currentInput, loadProgram } from './program.js';
-import { encodeFragment, decodeFragment } from './share.js';
+import { currentInput, inputSizeAtLeast, loadProgram } from './program.js';
+import { encodeFragment, decodeFragment, MAX_PROGRAM } from './share.js';
 import { sizeText } from './text.js';
 
 // How long the address waits for typing to pause before it follows.
@@ -29,29 +29,32 @@ export function keepAddress() {
 async function writeAddress() {
   clearTimeout(addressTimer);
   const name = nameInput.value;
-  let fragment = await encodeFragment(currentInput(), name);
+  // A program too large for a link is not even encoded.
+  const input = inputSizeAtLeast() <= MAX_PROGRAM ? await currentInput() : null;
+  let fragment = input ? await encodeFragment(input, name) : null;
   addressHolds = fragment !== null;
   if (fragment === null) fragment = 'name=' + encodeURIComponent(name);
   writtenFragment = fragment;
   history.replaceState(null, '', '#' + fragment);
 }
 
-// Opens what the address holds; false when it holds no program.
+// Opens what the address holds: { opened }, false where it holds no
+// program, and the main function's `name` it holds (null for none).
 export async function openAddress() {
-  if (location.hash.length <= 1 || location.hash.slice(1) === writtenFragment) return false;
+  if (location.hash.length <= 1 || location.hash.slice(1) === writtenFragment) return { opened: false, name: null };
   try {
     const shared = await decodeFragment(location.hash);
-    if (!shared) return false;
+    if (!shared) return { opened: false, name: null };
     if (shared.program) {
-      loadProgram(shared.program, 'program.txt', { name: shared.name, quiet: true,
+      await loadProgram(shared.program, 'program.txt', { name: shared.name, quiet: true,
         meta: `from the link, ${sizeText(shared.program.length)}` });
-      return true;
+      return { opened: true, name: shared.name };
     }
     if (shared.name !== null) nameInput.value = shared.name;
-    return false;
+    return { opened: false, name: shared.name };
   } catch (e) {
     $('form-error').textContent = `The link's program could not be read: ${e.message}.`;
-    return false;
+    return { opened: false, name: null };
   }
 }
 

@@ -4,24 +4,24 @@
 //   follow.js         runs every change, keeps what is shown the newest's
 //   engine_client.js  the engine, on the page or in a worker
 //   program.js        the program's editor and the bytes converted
-//   result.js         the Output pane, Download and Copy output
+//   program_info.js   what the program is, undone and redone with it
+//   result.js         the Output pane, its status, Download and Copy output
 //   problems.js       the engine's results as rows of problems
-//   problems_view.js  the Problems list
+//   problem_table.js  the rows as one table of columns
+//   problems_view.js  the Problems pane, F8, quick fixes (kinds.js)
+//   problem_list.js   the list, one stop of the keyboard, drawn in sight
+//   problem_marks.js  the problems marked in the editor
+//   examples.js       the Examples menu
 //   address.js        the address as a link to the program
+//   work_store.js     the program kept in the browser across a reload
 import { changed } from './follow.js';
 import { keepAddress, openAddress } from './address.js';
+import { EXAMPLES } from './examples.js';
 import { $, nameInput, setBusy } from './page.js';
 import { loadProgram, onProgramChange } from './program.js';
 import { textToBytes } from './text.js';
-import sumExample from '../examples/sum.txt';
-import menuExample from '../examples/menu.txt';
-import countdownExample from '../examples/countdown.txt';
+import { restoreWork } from './work_store.js';
 
-const EXAMPLES = {
-  sum: { text: sumExample, name: 'MAIN', file: 'sum.txt' },
-  menu: { text: menuExample, name: 'MENU', file: 'menu.txt' },
-  countdown: { text: countdownExample, name: 'MAIN', file: 'countdown.txt' },
-};
 const fileInput = $('file');
 
 onProgramChange(changed);
@@ -32,13 +32,6 @@ $('form').addEventListener('submit', (event) => {
 });
 
 nameInput.addEventListener('input', () => changed());
-
-$('examples').addEventListener('change', () => {
-  const example = EXAMPLES[$('examples').value];
-  if (!example) return;
-  loadProgram(textToBytes(example.text), example.file, { name: example.name, meta: `example ${example.file}` });
-  $('examples').value = '';
-});
 
 // Opens `file` as the program, from its exact bytes.
 async function openFile(file) {
@@ -77,13 +70,15 @@ document.addEventListener('drop', (event) => {
   openFile(files[0]);
 });
 
-// The program of the address, else a file the browser kept across a
-// reload, else the first example.
+// The program of the address, else the work the browser kept, else a
+// file the browser kept across a reload, else the first example.
 (async () => {
-  if (await openAddress()) return;
+  const address = await openAddress();
+  if (address.opened) return;
+  if (await restoreWork(address.name)) return;
   if (fileInput.files[0]) return openFile(fileInput.files[0]);
-  loadProgram(textToBytes(sumExample), 'sum.txt',
-    { name: nameInput.value || 'MAIN', meta: 'example sum.txt', quiet: true });
+  await loadProgram(textToBytes(EXAMPLES.sum.text), EXAMPLES.sum.file,
+    { name: nameInput.value || EXAMPLES.sum.name, meta: `example ${EXAMPLES.sum.file}`, quiet: true });
   // The address stays bare until the user changes something.
   keepAddress();
 })();

@@ -1,13 +1,14 @@
 // The program editor: a CodeMirror view with line numbers, undo, search,
-// the program's colours and its problems marked.
-import { EditorState, Compartment } from '@codemirror/state';
+// the program's colours and its problems marked (problem_marks.js).
+import { EditorState, Transaction } from '@codemirror/state';
 import { EditorView, keymap, rectangularSelection, crosshairCursor } from '@codemirror/view';
 import { history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
-import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { classHighlighter } from '@lezer/highlight';
 import { commonExtensions } from './code_view.js';
 import { nextSpan, startState } from './highlight.js';
+import { cursorPlace, markCurrent, markProblems, problemMarks, problemSpan } from './problem_marks.js';
+import { describeAs, infoField, programInfo, setInfo } from './program_info.js';
 
 // The program's colours: spans and classes from highlight.js, which
 // follows the converter's token reader, given CodeMirror's names for the
@@ -43,10 +44,11 @@ const calculatorLanguage = StreamLanguage.define({
 });
 
 // The program editor in `parent`, its content labelled by the element
-// `labelId`. `onChange()` follows every change of the text.
+// `labelId`. `onChange({ opened, info })` follows every change of the
+// text or of the program's description (program_info.js): `opened` where
+// a program was opened, or its opening undone or redone, `info` the
+// description where it changed, else null.
 export function createProgramEditor(parent, labelId, onChange) {
-  const readOnly = new Compartment();
-  const separator = new Compartment();
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -54,19 +56,20 @@ export function createProgramEditor(parent, labelId, onChange) {
       extensions: [
         ...commonExtensions(),
         history(),
+        programInfo(),
         bracketMatching(),
         rectangularSelection(),
         crosshairCursor(),
         calculatorLanguage,
         syntaxHighlighting(classHighlighter),
-        lintGutter(),
+        problemMarks(),
         keymap.of([...historyKeymap, indentWithTab]),
-        readOnly.of(EditorState.readOnly.of(false)),
-        separator.of(EditorState.lineSeparator.of('\n')),
         EditorView.contentAttributes.of({ 'aria-labelledby': labelId, tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged) onChange();
+          const effects = update.transactions.flatMap((tr) => tr.effects.filter((e) => e.is(setInfo)));
+          if (!update.docChanged && effects.length === 0) return;
+          onChange({ opened: effects.some((e) => e.value.opened), info: effects.length ? update.state.field(infoField) : null });
         }),
       ],
     }),
@@ -75,50 +78,62 @@ export function createProgramEditor(parent, labelId, onChange) {
   return {
     // The text as it is converted, with the line ends it was given.
     text: () => view.state.sliceDoc(),
-    // Puts `text` in the editor with line ends `lineBreak`, editable or
-    // not; one step that undo takes back.
-    load(text, lineBreak, editable) {
+    // The text as a document (a CodeMirror Text).
+    doc: () => view.state.doc,
+    // The description of the program (program_info.js).
+    info: () => view.state.field(infoField),
+    // Opens `doc` (a CodeMirror Text) as the program described by `info`,
+    // `previous` the description of the program it replaces: one step
+    // that undo takes back.
+    open(doc, info, previous) {
       view.dispatch({
-        effects: [
-          separator.reconfigure(EditorState.lineSeparator.of(lineBreak)),
-          readOnly.reconfigure(EditorState.readOnly.of(!editable)),
-        ],
+        changes: { from: 0, to: view.state.doc.length, insert: doc },
+        selection: { anchor: 0 },
+        effects: [...describeAs(info, previous, true), EditorView.scrollIntoView(0)],
       });
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
     },
-    // Lets the text be edited again.
-    makeEditable() {
-      view.dispatch({ effects: readOnly.reconfigure(EditorState.readOnly.of(false)) });
+    // Describes the program anew (the text unchanged), not as a step of
+    // undo.
+    describe(info) {
+      view.dispatch({ effects: describeAs(info, view.state.field(infoField)),
+        annotations: Transaction.addToHistory.of(false) });
     },
     // Puts the focus in the editor.
     focus() {
       view.focus();
     },
-    // Marks the problems, each { line, column, text, kind, severity? }, in
-    // the gutter and under the text; `toOffset(lineText, column)` places a
-    // column in its line.
-    mark(problems, toOffset) {
-      const diagnostics = [];
-      for (const p of problems) {
-        if (!p.line || p.line > view.state.doc.lines) continue;
-        const line = view.state.doc.line(p.line);
-        const from = line.from + toOffset(line.text, p.column);
-        diagnostics.push({
-          from, to: Math.min(line.to, from + 1),
-          severity: p.severity === 'error' ? 'error' : 'warning',
-          message: `${p.text} [${p.kind}]`,
-        });
-      }
-      view.dispatch(setDiagnostics(view.state, diagnostics));
+    // Marks the problems of `table` (problem_table.js) in the gutter and
+    // under their tokens: those of `order` (null for all), the text read
+    // as `reading`, row `current` the one gone to.
+    markProblems(table, order, reading, current) {
+      markProblems(view, { table, order, reading, current });
     },
-    // Puts the cursor at `column` of line `line`, in view, and the focus
-    // in the editor.
-    goTo(line, column, toOffset) {
-      const target = view.state.doc.line(Math.min(line, view.state.doc.lines));
-      const at = target.from + toOffset(target.text, column);
-      view.dispatch({ selection: { anchor: at }, scrollIntoView: true,
-        effects: EditorView.scrollIntoView(at, { y: 'center' }) });
-      view.focus();
+    // Makes row `i` the problem gone to (-1 for none).
+    markCurrent(i) {
+      markCurrent(view, i);
+    },
+    // The span { from, to } of the token of problem row `i`, or null.
+    problemSpan: (i) => problemSpan(view.state, i),
+    // The cursor's line and byte column, in the terms of the problems
+    // marked.
+    cursorPlace: () => cursorPlace(view.state),
+    // The cursor's position.
+    cursor: () => view.state.selection.main.head,
+    // The text from `from` to `to`.
+    slice: (from, to) => view.state.sliceDoc(from, to),
+    // Whether the text can be edited.
+    readOnly: () => view.state.readOnly,
+    // Puts the cursor at `at`, in the middle of the view, and the focus in
+    // the editor if `focus`.
+    placeCursor(at, focus) {
+      view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: 'center' }) });
+      if (focus) view.focus();
+    },
+    // Replaces the text from `from` to `to` with `text`, as one step that
+    // undo takes back.
+    replace(from, to, text) {
+      view.dispatch({ changes: { from, to, insert: text }, selection: { anchor: from + text.length },
+        userEvent: 'input.fix', scrollIntoView: true });
     },
   };
 }

@@ -3,9 +3,9 @@
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
-// `createVeldor`. Called in the page, the function returns { run };
-// called as a worker's script with `inWorker` true, it answers the page's
-// messages instead.
+// `createVeldor`. Called in the page, the function returns { run,
+// canAnalyse, tables, packRows }; called as a worker's script with
+// `inWorker` true, it answers the page's messages instead.
 
 // A growing byte buffer for what a run writes to standard output or
 // standard error, one byte at a time.
@@ -125,13 +125,90 @@ function copyIn(module, bytes) {
   return at;
 }
 
+// Whether a string of the analysis, which holds one character per byte,
+// holds valid UTF-8.
+function isUtf8(string) {
+  if (!/[^\x00-\x7f]/.test(string)) return true;
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(string, (c) => c.charCodeAt(0)));
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// The text of a string of the analysis, which holds one character per
+// byte: UTF-8 where `asUtf8` and the bytes are valid UTF-8, else the
+// characters as they are (one per byte).
+function textOf(string, asUtf8 = true) {
+  if (!asUtf8 || !/[^\x00-\x7f]/.test(string)) return string;
+  try {
+    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
+      .decode(Uint8Array.from(string, (c) => c.charCodeAt(0)));
+  } catch (e) {
+    return string;
+  }
+}
+
+// The analysis' findings (the checker's, sorted by position) and the
+// converter's warnings (in the order of their labels) as rows of
+// problems in the order of the program, the checker's first at one
+// place, packed into columns so that a worker hands over a few buffers,
+// not an object for each of tens of thousands of rows: row i is at
+// line[i] and column[i] (1-based bytes), its token from byte offset[i]
+// to end[i], of kind kinds[kind[i]], an error where error[i], the
+// converter's where converter[i], its text text.slice(textStart[i],
+// textStart[i + 1]). A finding's text is read as UTF-8 where it is; the
+// warnings' as UTF-8 only where all of them are, as the console that
+// holds them is shown.
+function packRows(findings, warnings) {
+  const count = findings.length + warnings.length;
+  const rows = {
+    count,
+    line: new Uint32Array(count), column: new Uint32Array(count),
+    offset: new Float64Array(count), end: new Float64Array(count),
+    kind: new Uint16Array(count), kinds: [], error: new Uint8Array(count), converter: new Uint8Array(count),
+    text: '', textStart: new Uint32Array(count + 1),
+  };
+  const kindIndex = new Map();
+  const warningsUtf8 = isUtf8(warnings.map((w) => w.text).join(''));
+  const texts = [];
+  let length = 0;
+  let f = 0;
+  let w = 0;
+  for (let i = 0; i < count; i++) {
+    const takeFinding = w >= warnings.length || (f < findings.length &&
+      (findings[f].at.line < warnings[w].at.line ||
+       (findings[f].at.line === warnings[w].at.line && findings[f].at.column <= warnings[w].at.column)));
+    const item = takeFinding ? findings[f++] : warnings[w++];
+    if (!kindIndex.has(item.kind)) {
+      kindIndex.set(item.kind, rows.kinds.length);
+      rows.kinds.push(item.kind);
+    }
+    rows.line[i] = item.at.line;
+    rows.column[i] = item.at.column;
+    rows.offset[i] = item.at.offset;
+    rows.end[i] = item.at.end;
+    rows.kind[i] = kindIndex.get(item.kind);
+    rows.error[i] = item.severity === 'error' ? 1 : 0;
+    rows.converter[i] = takeFinding ? 0 : 1;
+    const text = textOf(item.text, takeFinding || warningsUtf8);
+    texts.push(text);
+    length += text.length;
+    rows.textStart[i + 1] = length;
+  }
+  rows.text = texts.join('');
+  return rows;
+}
+
 // What the checker's program model knows of `input` with the main
-// function `name`, as veldor_analyse gives it (entry_analyse.cc), every
-// string one character per byte: how reading ended, its findings and the
-// converter's warnings. The labels, jumps and segments, which the page
-// does not show, stay behind: a worker hands over no more than it needs.
-// An analysis that ended the process (out of memory) gives { exited:
-// status }, and the instance is made anew.
+// function `name`, as veldor_analyse gives it (entry_analyse.cc): how
+// reading ended; its findings and the converter's warnings as packed rows
+// (packRows); and the names of its labels, each read as UTF-8 where it
+// is. The jumps and segments, which the page does not show, stay behind:
+// a worker hands over no more than it needs. An analysis that ended the
+// process (out of memory) gives { exited: status }, and the instance is
+// made anew.
 async function analyse(input, name) {
   const module = await ready();
   const text = copyIn(module, input);
@@ -146,8 +223,11 @@ async function analyse(input, name) {
   }
   module._free(text);
   module._free(mainName);
-  const { status, prematureEnd, findings, warnings } = JSON.parse(answer);
-  return { status, prematureEnd, findings, warnings };
+  const { status, prematureEnd, findings, warnings, labels } = JSON.parse(answer);
+  return {
+    status, prematureEnd, rows: packRows(findings, warnings),
+    labelNames: [...new Set(labels.map((label) => textOf(label.name)))],
+  };
 }
 
 // The commands' tables of statuses and messages and the kinds of
@@ -163,12 +243,26 @@ async function readTables() {
 // then, if asked and the build can, analyses it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
 // page would not show this analysis). Between the two, the page draws the
-// output and a newer request may come in.
-async function run(input, name, wantAnalysis, answer, superseded = () => false) {
+// output and a newer request may come in, unless `atOnce`: a small
+// program on the page is analysed in the same task, so that its output,
+// status and problems are drawn together, in one frame.
+async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false) {
   answer('converted', await convert(input, name));
   if (!wantAnalysis || !await canAnalyse()) return;
-  await new Promise((resolve) => setTimeout(resolve, 0));
+  if (!atOnce) await new Promise((resolve) => setTimeout(resolve, 0));
   if (!superseded()) answer('analysed', await analyse(input, name));
+}
+
+// The buffers of a result that a worker hands over rather than copies.
+function buffersOf(kind, result) {
+  if (kind === 'analysed') {
+    const rows = result.rows;
+    return rows ? [rows.line, rows.column, rows.offset, rows.end, rows.kind, rows.error, rows.converter,
+      rows.textStart].map((column) => column.buffer) : [];
+  }
+  const moved = [result.stdout.buffer, result.stderr.buffer];
+  if (result.output) moved.push(result.output.buffer);
+  return moved;
 }
 
 // In a worker: a message { id, input, name, analyse } asks for a run; each
@@ -184,12 +278,9 @@ if (inWorker) {
       const { id, input, name, analyse: wantAnalysis } = newest;
       newest = null;
       try {
-        await run(new Uint8Array(input), name, wantAnalysis, (kind, result) => {
-          const moved = [];
-          if (kind === 'converted') moved.push(result.stdout.buffer, result.stderr.buffer);
-          if (result.output) moved.push(result.output.buffer);
-          self.postMessage({ id, kind, result }, moved);
-        }, () => newest !== null);
+        await run(new Uint8Array(input), name, wantAnalysis,
+          (kind, result) => self.postMessage({ id, kind, result }, buffersOf(kind, result)),
+          () => newest !== null);
       } catch (e) {
         self.postMessage({ id, error: String(e && e.message || e) });
       }
@@ -207,4 +298,4 @@ if (inWorker) {
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables };
+return { run, canAnalyse, tables: readTables, packRows };

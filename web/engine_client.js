@@ -2,10 +2,11 @@
 // a script tag of the page loads as the function `veldorEngine`).
 //
 // A program of up to FOLLOW_HERE bytes runs in the page's own instance,
-// at once, so that its output is drawn in the same frame as the keystroke
-// (a message to the worker and back waits behind that frame); a larger
-// one runs in a worker started from the page's own copy of the engine,
-// whose instance then keeps the page free. Where no worker starts, the
+// at once, converted and analysed in one task, so that its output and
+// problems are drawn in the same frame as the keystroke (a message to the
+// worker and back waits behind that frame); a larger one runs in a
+// worker started from the page's own copy of the engine, whose instance
+// then keeps the page free. Where no worker starts, the
 // page runs it too. Only the newest request matters: the worker drops
 // requests it has not begun when newer ones come.
 import { $ } from './page.js';
@@ -96,7 +97,7 @@ export const engine = {
     this.newest = id;
     if (input.length <= FOLLOW_HERE) {
       const answer = (kind, result) => this.onResult(id, kind, result);
-      this.local.run(input, name, analyse && this.checker, answer, () => this.newest !== id)
+      this.local.run(input, name, analyse && this.checker, answer, () => this.newest !== id, true)
         .catch((e) => answer('failed', e));
       return;
     }

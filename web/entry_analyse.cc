@@ -115,8 +115,9 @@ const char* StatusName(ReadStatus status) {
 
 // The model of the `size` bytes at `text`, the first segment stored under
 // `main_name`: how reading ended; the findings sorted as the checker's
-// report sorts them; the converter's warnings in the order it gives them;
-// the labels, jumps and segments. Valid until the next call.
+// report sorts them; the converter's warnings in the order it gives them,
+// each with its kind; the labels, jumps and segments. Valid until the
+// next call.
 extern "C" const char* veldor_analyse(const char* text, unsigned long size,
                                       const char* main_name) {
   std::set_new_handler(OutOfMemory);
@@ -138,15 +139,17 @@ extern "C" const char* veldor_analyse(const char* text, unsigned long size,
     AddField(&json, "at", Place(f.at, f.end));
     json += '}';
   }
-  // The converter warns of every label off the top level, in order.
+  // The converter warns of every label off the top level, in order: a
+  // warning of the kind the checker finds for it.
   json += "],\"warnings\":[";
   for (const Label& label : program.labels) {
     if (label.depth == 1)
       continue;
     StartItem(&json);
-    AddField(&json, "text",
-             Quoted(kWarningBeforeName + label.name + kWarningAfterName),
+    AddField(&json, "kind", Quoted(InfoOf(FindingKind::kNotTopLevel).name),
              true);
+    AddField(&json, "text",
+             Quoted(kWarningBeforeName + label.name + kWarningAfterName));
     AddField(&json, "at", Place(label.name_span.start, label.name_span.end));
     json += '}';
   }

@@ -1,17 +1,24 @@
 // The output follows the program: every change of the program or of the
 // name is run at once (a program too large to follow typing, when asked),
 // and each run carries a version, so that what is shown always belongs to
-// the program and name on screen and nothing older is ever shown.
+// the program and name on screen and nothing older is ever shown as
+// theirs. A program run on the page is drawn with its problems in the
+// frame of the keystroke; one run in the worker shows its output first,
+// its status saying the checker is at work, then its problems. After an
+// edit of a program too large to follow, the last output and problems
+// stay, marked out of date, until Convert.
+import { PIECE, yieldToPage } from './big_text.js';
 import { engine, FOLLOW_HERE } from './engine_client.js';
 import { $, nameInput } from './page.js';
-import { currentInput } from './program.js';
+import { currentInput, inputSizeAtLeast } from './program.js';
 import { scheduleAddress } from './address.js';
+import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
-import { problemsWaiting, showProblems } from './problems_view.js';
+import { countRows, emptyTable, tableOf } from './problem_table.js';
+import { problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
 import {
-  bringResultIntoView, showConversion, showNoOutput, showStale, withdrawOutput,
+  bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
 } from './result.js';
-import { sizeText } from './text.js';
 
 // A program larger than this is converted when Convert is pressed (or a
 // file is opened), not at every keystroke.
@@ -20,23 +27,24 @@ const FOLLOW_LIMIT = 1_000_000;
 const STALE_SIGN_DELAY = 150;
 
 let version = 0;         // counts the changes of program and name
-let shownVersion = -1;   // the version the output on screen belongs to
-let inputSize = 0;       // the size of the program the newest run converts
 let staleTimer = null;   // shows the waiting sign when a run takes long
-let conversionRows = []; // the conversion's rows for the version shown
+let shownVersion = -1;   // the version whose output is on screen
+// The newest run's conversion: { id, result, rows, local, drawn }, `rows`
+// the conversion's own problems, `local` where its analysis follows in
+// the same task, `drawn` settling once its output is on screen.
+let conversion = null;
 
 // The program or the name changed: what is shown no longer belongs to
 // them. Runs at once, unless the program is too large to follow typing
 // and the change was not asked for (`explicit`); `quiet` leaves the page
-// where it is scrolled.
-export function changed({ explicit = false, quiet = false } = {}) {
-  version++;
-  $('result').dataset.wanted = String(version);
-  const input = currentInput();
-  inputSize = input.length;
-  // Only a run on the page ends within the frame; any other is marked.
-  markStale(explicit || input.length > FOLLOW_HERE);
+// where it is scrolled; `opened` where another program was opened, whose
+// problems the last ones are not.
+export async function changed({ explicit = false, quiet = false, opened = false } = {}) {
+  const mine = ++version;
+  $('result').dataset.wanted = String(mine);
+  const size = inputSizeAtLeast();
   scheduleAddress();
+  scheduleSave();
   const name = nameInput.value;
   if (name === '') {
     showNothing('Give the main function a name to see the output.');
@@ -44,13 +52,23 @@ export function changed({ explicit = false, quiet = false } = {}) {
     return;
   }
   $('form-error').textContent = '';
-  if (input.length > FOLLOW_LIMIT && !explicit) {
-    showNothing(`The program is ${sizeText(input.length)}, too large to follow each keystroke: ` +
-      'press Convert to see its output.');
+  if (size > FOLLOW_LIMIT && !explicit) {
+    clearTimeout(staleTimer);
+    withdrawOutput();
+    showOutOfDate(size);
+    problemsOutOfDate();
     return;
   }
-  $('result').dataset.running = String(version);
-  engine.ready.then(() => engine.request(version, input, name, true));
+  // Only a run on the page ends within the frame; any other is marked.
+  markStale(explicit || size > FOLLOW_HERE);
+  if (opened) showProblems(emptyTable(), { more: true, version: mine, checker: engine.checker });
+  // A large program's bytes are gathered in a task of their own.
+  if (size > PIECE) await yieldToPage();
+  const input = mine === version ? await currentInput(() => mine === version) : null;
+  if (input === null || mine !== version) return;
+  $('result').dataset.running = String(mine);
+  conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, result: null, rows: [], drawn: null };
+  engine.ready.then(() => engine.request(mine, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
 }
 
@@ -71,9 +89,10 @@ function markStale(now) {
 // Shows that there is no output for the program on screen.
 function showNone(status, sentence, className) {
   clearTimeout(staleTimer);
+  conversion = null;
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
-  showProblems([], { more: false, version, checker: engine.checker });
+  showProblems(emptyTable(), { more: false, version, checker: engine.checker });
 }
 
 // Shows that there is nothing to convert, and why.
@@ -88,26 +107,50 @@ function showFailure(error) {
     'status bad');
 }
 
-// Shows the conversion of the program on screen, with the message of its
-// failure as its problems, where the analysis may take a while (a run in
-// the worker). A run on the page is analysed right after its output is
-// drawn, and its rows are drawn once, with the findings and warnings: the
-// list does not flicker at every keystroke.
-function showConverted(result) {
-  clearTimeout(staleTimer);
-  shownVersion = version;
-  showConversion(result);
-  conversionRows = conversionProblems(result, engine.messages);
-  if (!engine.checker || inputSize > FOLLOW_HERE)
-    showProblems(conversionRows, { more: engine.checker, version, checker: engine.checker });
-  $('result').dataset.shown = String(version);  // last: the output is on screen
+// The status' details of the conversion `run`: its failure's message,
+// and the problems `table` once they are all in.
+function details(run, table) {
+  const why = run.rows.length ? run.rows[0].text : '';
+  return table ? { why, counts: countRows(table) } : { why, counts: null, pending: engine.checker };
 }
 
-// Shows the analysis of the program on screen: the checker's findings
-// and the converter's warnings, beside the conversion's rows.
-function showAnalysed(analysis) {
-  showProblems(analysisProblems(analysis, conversionRows, engine.messages),
-    { more: false, version, checker: engine.checker });
+// Draws the conversion `run` with its problems `table` (null while the
+// checker's are still to come), then marks it shown: the result's
+// `shown` mark last, once the output is on screen.
+async function draw(run, table) {
+  clearTimeout(staleTimer);
+  const done = await showConversion(run.result, details(run, table), () => run.id === version);
+  if (!done || run.id !== version) return false;
+  shownVersion = run.id;
+  showProblems(table || tableOf(run.rows), { more: !table && engine.checker, version: run.id,
+    checker: engine.checker, labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
+  $('result').dataset.shown = String(run.id);
+  return true;
+}
+
+// The conversion of the program on screen: drawn at once, its problems to
+// follow, unless its analysis comes in the same task.
+function showConverted(result) {
+  conversion.result = result;
+  conversion.rows = conversionProblems(result, engine.messages);
+  if (!conversion.local) conversion.drawn = draw(conversion, engine.checker ? null : tableOf(conversion.rows));
+}
+
+// The analysis of the program on screen: the checker's findings and the
+// converter's warnings, beside the conversion's rows; with the output
+// where it waited for them, else once the output is drawn.
+async function showAnalysed(analysis) {
+  const run = conversion;
+  const table = analysisProblems(analysis, run.rows, engine.messages);
+  run.labels = analysis.labelNames || [];
+  if (run.local) {
+    await draw(run, table);
+    return;
+  }
+  if (!await run.drawn || run.id !== version) return;
+  showStatus(details(run, table));
+  showProblems(table, { more: false, version: run.id, checker: engine.checker, labels: run.labels,
+    kinds: engine.messages && engine.messages.kinds });
 }
 
 engine.onResult = (id, kind, result) => {
@@ -115,7 +158,7 @@ engine.onResult = (id, kind, result) => {
     if (shownVersion !== version) showFailure(result);
     return;
   }
-  if (id !== version) return;  // an older program's: never shown
+  if (id !== version || !conversion || conversion.id !== id) return;  // an older program's: never shown
   if (kind === 'converted') showConverted(result);
   else if (kind === 'analysed') showAnalysed(result);
   else showFailure(result);

@@ -58,7 +58,7 @@ test('every class the table uses is one it describes', () => {
 });
 
 test('a program of CR LF lines, which the editor splits at CR LF, colours the same', () => {
-  const crlf = TABLE.cases.filter((c) => lineSeparatorOf(new TextEncoder().encode(c.input)) === '\r\n');
+  const crlf = TABLE.cases.filter((c) => lineSeparatorOf(c.input) === '\r\n');
   assert.ok(crlf.length >= 2, 'too few cases of CR LF lines');
   for (const c of crlf)
     assert.deepEqual(colour(c.input, '\r\n'), { tokens: c.tokens, unclosed: c.unclosed === true }, c.name);

@@ -1,11 +1,21 @@
-// Benchmark: how soon the output follows a keystroke. Headless Chromium
-// opens the built page from disk, a 10 kB program (bench/gen.py) goes into
-// the editor, and 20 keystrokes are typed into it one at a time; for each,
-// the time from the key's keydown to the output of the new program being
-// on screen, and to the next frame after that. Prints the medians and the
-// slowest; the aim is a median within one frame (16 ms).
+// Benchmark: how soon the page follows a program and each keystroke, and
+// the longest pause of its main thread meanwhile. Headless Chromium opens
+// the built page from disk and a program of SIZE bytes (bench/gen.py,
+// with --mistakes a program with about one problem every 110 bytes) is
+// chosen as the file; then 20 keystrokes are typed into it one at a time.
+// Prints:
+//   - from choosing the file until its output and problems are on
+//     screen, and the longest pause of the page on the way;
+//   - for each keystroke, the time from its keydown to the output of the
+//     new program on screen (a program the page follows at each
+//     keystroke) and to the next frame after that; their medians and the
+//     slowest; the aim is a median within one frame (16 ms);
+//   - the longest pause while typing.
+// A pause is the longest task the browser reports (PerformanceObserver
+// 'longtask', tasks over 50 ms) or the longest gap between two frames,
+// whichever is longer; the aim is none over 50 ms.
 //
-//   node web/keystroke_bench.mjs [SIZE]   (after cmake --build --preset web)
+//   node web/keystroke_bench.mjs [SIZE] [--mistakes]   (after cmake --build --preset web)
 //
 // Settings (environment): VELDOR_SITE, the built page's folder
 // (build-web/site); CHROMIUM, the browser (else chromium on PATH).
@@ -18,38 +28,96 @@ import { launchHeadless } from './headless.mjs';
 
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SITE = process.env.VELDOR_SITE || path.join(SOURCE, 'build-web', 'site');
-const SIZE = Number(process.argv[2] || 10_000);
+const args = process.argv.slice(2);
+const SIZE = Number(args.find((a) => !a.startsWith('--')) || 10_000);
+const MISTAKES = args.includes('--mistakes');
 const KEYSTROKES = 20;
-
+// The largest program the page follows at each keystroke (follow.js).
+const FOLLOW_LIMIT = 1_000_000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (x) => `${x.toFixed(1)} ms`;
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');
-execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input]);
+execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input, ...(MISTAKES ? ['--mistakes'] : [])]);
 
 const browser = await launchHeadless();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);
   await page.waitForFunction(() => document.documentElement.dataset.engine === 'worker');
-  await page.getByLabel('Program file').setInputFiles(input);
+
+  // The page records its long tasks and the gaps between its frames, from
+  // `window.pauses.start()` to `window.pauses.longest()`.
+  await page.evaluate(() => {
+    let longest = 0;
+    let last = 0;
+    let watching = false;
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (watching) {
+        longest = Math.max(longest, entry.duration);
+        window.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
+      }
+    }).observe({ type: 'longtask' });
+    window.gaps = [];
+    const frame = (now) => {
+      if (!watching) return;
+      if (now - last > 50) window.gaps.push([Math.round(last), Math.round(now - last)]);
+      longest = Math.max(longest, now - last);
+      last = now;
+      requestAnimationFrame(frame);
+    };
+    window.pauses = {
+      start() {
+        longest = 0;
+        watching = true;
+        last = performance.now();
+        requestAnimationFrame(frame);
+      },
+      longest() {
+        watching = false;
+        return longest;
+      },
+    };
+  });
   const settled = () => page.waitForFunction(() => {
     const r = document.getElementById('result');
-    return r.dataset.shown === r.dataset.wanted && r.getAttribute('aria-busy') === 'false';
-  });
+    return r.dataset.shown === r.dataset.wanted && r.getAttribute('aria-busy') === 'false' &&
+      document.getElementById('problems').dataset.shown === r.dataset.shown;
+  }, null, { timeout: 300_000, polling: 100 });
+
+  // From the file input's change, as the page gets the file chosen.
+  await page.evaluate(() => document.getElementById('file').addEventListener('change', () => {
+    window.started = performance.now();
+    window.pauses.start();
+  }, { capture: true, once: true }));
+  await page.getByLabel('Program file').setInputFiles(input);
+  await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('program.txt'),
+    null, { timeout: 300_000, polling: 100 });
   await settled();
+  const opened = await page.evaluate(() => performance.now());
+  const started = await page.evaluate(() => window.started);
+  const openPause = await page.evaluate(() => window.pauses.longest());
+  if (process.env.DEBUG) console.log(started, await page.evaluate(() => JSON.stringify({ long: window.longTasks, gaps: window.gaps })));
+  const rows = await page.evaluate(() => document.getElementById('problems-count').textContent);
 
   // Each keystroke: keydown, the output of the new program on screen (the
   // result's data-shown set last, after the output view was updated), and
-  // the next frame. The page itself waits for them, so that no polling
-  // of the test's takes the page's time meanwhile.
-  await page.evaluate(() => {
+  // the next frame after both. The page itself waits for them, so that no
+  // polling of the test's takes the page's time meanwhile. A program the
+  // page does not follow at each keystroke has only the frame.
+  await page.evaluate((follows) => {
     window.timings = [];
     document.addEventListener('keydown', () => {
       const t = { down: performance.now() };
       t.done = new Promise((resolve) => { t.resolve = resolve; });
       window.timings.push(t);
+      requestAnimationFrame(() => {
+        t.frame = performance.now();
+        if (!follows) t.resolve();
+      });
     }, true);
     new MutationObserver(() => {
       const r = document.getElementById('result');
@@ -58,25 +126,32 @@ try {
       t.shown = performance.now();
       requestAnimationFrame(() => { t.frame = performance.now(); t.resolve(); });
     }).observe(document.getElementById('result'), { attributes: true, attributeFilter: ['data-shown'] });
-  });
+  }, SIZE <= FOLLOW_LIMIT);
   const editor = page.getByRole('textbox', { name: 'Program', exact: true });
   await editor.click();
   await page.keyboard.press('Control+End');
   await page.mouse.move(0, 0);
-  await page.evaluate(() => { window.timings = []; });
+  await page.waitForTimeout(200);
+  await page.evaluate(() => { window.timings = []; window.pauses.start(); });
   for (let i = 0; i < KEYSTROKES; i++) {
     await page.keyboard.press(i % 2 ? 'Backspace' : 'Space');
     await page.evaluate(() => window.timings.at(-1).done);
     await page.waitForTimeout(50);  // a typist's pace, the page at rest
   }
+  await page.waitForTimeout(500);  // what the page does once typing pauses
+  const typingPause = await page.evaluate(() => window.pauses.longest());
   const timings = await page.evaluate(() => window.timings.map(({ down, shown, frame }) => ({ down, shown, frame })));
-  const shown = timings.map((t) => t.shown - t.down);
+  const shown = timings.filter((t) => t.shown !== undefined).map((t) => t.shown - t.down);
   const frame = timings.map((t) => t.frame - t.down);
-  const ms = (x) => `${x.toFixed(1)} ms`;
-  console.log(`program of ${fs.statSync(input).size} bytes, ${timings.length} keystrokes`);
-  console.log(`keydown to output on screen: median ${ms(median(shown))}, slowest ${ms(Math.max(...shown))}`);
+  console.log(`program of ${fs.statSync(input).size} bytes${MISTAKES ? ' with mistakes' : ''}: ${rows || 'no problems'}`);
+  console.log(`choosing the file to its output and problems on screen: ${ms(opened - started)}, ` +
+    `longest pause ${ms(openPause)}`);
+  if (shown.length) console.log(`keydown to output on screen: median ${ms(median(shown))}, slowest ${ms(Math.max(...shown))}`);
+  else console.log('keydown to output on screen: not followed at each keystroke (too large)');
   console.log(`keydown to the next frame:   median ${ms(median(frame))}, slowest ${ms(Math.max(...frame))}`);
+  console.log(`longest pause while typing: ${ms(typingPause)}`);
   console.log(median(frame) <= 16 ? 'within one frame (16 ms)' : 'SLOWER than one frame (16 ms)');
+  console.log(Math.max(openPause, typingPause) <= 50 ? 'no pause over 50 ms' : 'a PAUSE over 50 ms');
 } finally {
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });

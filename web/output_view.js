@@ -1,7 +1,8 @@
 // The output view: the converted text, read-only, with its line ends
 // marked.
-import { EditorState, RangeSetBuilder, Text } from '@codemirror/state';
+import { EditorState, RangeSetBuilder } from '@codemirror/state';
 import { EditorView, Decoration, ViewPlugin, WidgetType } from '@codemirror/view';
+import { documentOf } from './big_text.js';
 import { commonExtensions } from './code_view.js';
 
 // The line-end mark of the output: CR LF, shown after every line that has
@@ -56,10 +57,14 @@ export function createOutputView(parent, labelId) {
     // Shows `text`, the output's lines separated by CR LF. Only the part
     // that differs from what is shown is replaced, so that the place the
     // reader scrolled to stays put while the program is edited.
-    // A large output is replaced whole: the comparison would cost more
-    // than it keeps. Gives the number of lines.
-    show(text) {
-      const next = Text.of(text.split('\r\n'));
+    // A very large output is replaced whole: the comparison would cost
+    // more than it keeps. A large one is split into lines a piece at a
+    // time.
+    // Resolves to the number of lines, or null where `current()` said
+    // meanwhile that the text is no longer to be shown.
+    async show(text, current = () => true) {
+      const next = await documentOf(text, '\r\n', current);
+      if (next === null) return null;
       const old = view.state.doc;
       if (old.length + next.length > COMPARE_LIMIT) {
         view.dispatch({ changes: { from: 0, to: old.length, insert: next } });

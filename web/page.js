@@ -7,14 +7,14 @@ export const nameInput = $('name');
 // screen reader hears a sentence once, not at every keystroke.
 export function setStatus(id, text, className) {
   const element = $(id);
-  if (className !== undefined) element.className = className;
+  if (className !== undefined && element.className !== className) element.className = className;
   if (element.textContent !== text) element.textContent = text;
 }
 
 // Sets the busy sign of the Convert button.
 export function setBusy(busy) {
   $('form').classList.toggle('busy', busy);
-  $('convert').querySelector('.label').textContent = busy ? 'Converting…' : 'Convert';
+  setStatus('convert-label', busy ? 'Converting…' : 'Convert');
 }
 
 // Puts `text` on the clipboard exactly, CR LF included. Where the

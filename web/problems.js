@@ -1,23 +1,19 @@
 // The rows of the Problems list, made from the engine's data and never
 // from a console's text: the findings and the converter's warnings that
-// the analysis gives (entry_analyse.cc), and the message of the failure
-// that ended a conversion, from the commands' tables. Each row is { line,
-// column, text, kind, source, severity? }; line 0 is a row with no
-// position.
+// the analysis gives (entry_analyse.cc, packed by engine.js), and the
+// message of the failure that ended a conversion, from the commands'
+// tables; all in one table (problem_table.js). A row given as an object
+// is { line, column, text, kind, source, severity }; line 0 is a row with
+// no position.
 import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './commands.js';
-import { bytesToText, decodeBytes } from './text.js';
+import { allRows, emptyTable, tableOf, withRows } from './problem_table.js';
 
 // The engine's tables (veldor_tables) as the page looks them up: each
-// command's messages by status.
+// command's messages by status, and the text of each kind of finding.
 export function messageTables(tables) {
   const byStatus = (rows) => new Map(rows.map((row) => [row.status, row.message]));
-  return { convert: byStatus(tables.convert), check: byStatus(tables.check) };
-}
-
-// The bytes of a string of the analysis, which holds one character per
-// byte.
-function bytesOf(string) {
-  return Uint8Array.from(string, (c) => c.charCodeAt(0));
+  return { convert: byStatus(tables.convert), check: byStatus(tables.check),
+    kinds: new Map(tables.kinds.map((row) => [row.kind, row.text])) };
 }
 
 // A message of the tables as a row shows it: without its line end.
@@ -35,21 +31,6 @@ export function conversionProblems(result, messages) {
     kind: result.status === STATUS.prematureEnd ? KIND.prematureEnd : 'error' }];
 }
 
-// The checker's findings, each at its token.
-function findingRows(findings) {
-  return findings.map((f) => ({ line: f.at.line, column: f.at.column, text: bytesToText(bytesOf(f.text)),
-    kind: f.kind, source: 'check', severity: f.severity }));
-}
-
-// The converter's warnings, each at its label's name, their texts decoded
-// as the console that holds them is shown: as UTF-8 where all of them
-// are, else one character per byte.
-function warningRows(warnings) {
-  const { utf8 } = decodeBytes(bytesOf(warnings.map((w) => w.text).join('')));
-  return warnings.map((w) => ({ line: w.at.line, column: w.at.column, text: bytesToText(bytesOf(w.text), utf8),
-    kind: KIND.notTopLevel, source: 'convert' }));
-}
-
 // The row saying why the analysis stopped short of the program's end, as
 // the checker would: its message for a read that failed, a token too long
 // or the process's end (out of memory), from `messages`.
@@ -62,33 +43,24 @@ function stoppedRow(analysis, messages) {
     severity: 'error' };
 }
 
-// The rows of an analysis (what veldor_analyse gives, or { exited }
-// where it ended the process): its findings, or a row saying why there
-// are none where it stopped short; the converter's warnings; then the
-// conversion's rows `conversionRows` (left as they are), its premature
-// end placed at the finding of it.
+// The table of an analysis (what the engine's analyse gives, its findings
+// and the converter's warnings packed as rows, or { exited } where it
+// ended the process): its rows, or, where it stopped short, a row saying
+// why in place of the checker's; then the conversion's rows
+// `conversionRows` (left as they are), its premature end placed at the
+// finding of it.
 export function analysisProblems(analysis, conversionRows, messages) {
   const ended = analysis.status === READ_TO_END;
-  const rows = ended ? findingRows(analysis.findings) : [stoppedRow(analysis, messages)];
-  if (analysis.warnings) rows.push(...warningRows(analysis.warnings));
-  const prematureEnd = ended && analysis.findings.find((f) => f.kind === KIND.prematureEnd);
-  for (const row of conversionRows) {
-    const placed = { ...row };
-    if (row.kind === KIND.prematureEnd && prematureEnd) {
-      placed.line = prematureEnd.at.line;
-      placed.column = prematureEnd.at.column;
-    }
-    rows.push(placed);
+  let table = analysis.rows || emptyTable();
+  if (!ended) {
+    const warnings = allRows(table).filter((row) => row.source === 'convert');
+    table = tableOf([stoppedRow(analysis, messages), ...warnings]);
   }
-  return rows;
-}
-
-// All rows in the order of the program: by position, those with none at
-// the end, the converter's row after the checker's at the same place.
-export function sortRows(rows) {
-  const key = (r) => [r.line || Infinity, r.column, r.source === 'check' ? 0 : 1];
-  return rows
-    .map((row, i) => ({ row, i, k: key(row) }))
-    .sort((a, b) => a.k[0] - b.k[0] || a.k[1] - b.k[1] || a.k[2] - b.k[2] || a.i - b.i)
-    .map((x) => x.row);
+  const premature = table.kinds.indexOf(KIND.prematureEnd);
+  let at = -1;
+  for (let i = 0; ended && premature >= 0 && i < table.count && at < 0; i++)
+    if (table.kind[i] === premature && !table.converter[i]) at = i;
+  return withRows(table, conversionRows.map((row) => (row.kind === KIND.prematureEnd && at >= 0
+    ? { ...row, line: table.line[at], column: table.column[at], offset: table.offset[at], end: table.end[at] }
+    : row)));
 }

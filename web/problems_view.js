@@ -1,69 +1,240 @@
-// The Problems list: one row per problem, in the order of the program,
-// each row taking the editor's cursor to its place; the editor marks the
-// same lines.
-import { $ } from './page.js';
-import { editor, toOffset } from './program.js';
-import { sortRows } from './problems.js';
+// The Problems pane: the count (read out when it changes), a filter by
+// kind, the list (one stop of the keyboard, problem_list.js), and the
+// current problem told in full beneath it, with what its kind means and
+// its quick fix; F8 and Shift+F8 go to the next and previous problem from
+// anywhere on the page. The editor marks the same problems.
+import { kindNote, quickFix } from './kinds.js';
+import { $, setStatus } from './page.js';
+import { countRows, placeOf, rowAt, rowsOfKind } from './problem_table.js';
+import { createProblemList } from './problem_list.js';
+import { countSentence } from './status_text.js';
+import { editor, programReading } from './program.js';
 
-// The most rows the list shows; Messages holds every message.
-const MAX_ROWS = 5000;
-let shownRows = [];  // the rows on screen, sorted
+const filter = $('problems-filter');
+const box = $('problems');
+
+let table = null;       // the rows shown, all kinds
+let order = null;       // the indices of the rows of the kind chosen; null for all
+let labelNames = [];    // the program's labels, for the nearest one
+let kindTexts = null;   // the engine's text of each kind
+let outOfDate = false;  // the rows are of the program before the last edits
+
+const list = createProblemList(box, {
+  idPrefix: 'problem-',
+  renderRow: (at, element) => renderRow(rowIndex(at), element),
+  onCurrent: (at) => showCurrent(at),
+  onChoose: (at) => goTo(at, { focus: true }),
+});
+
+// The row of the table at place `at` of the list.
+function rowIndex(at) {
+  return order ? order[at] : at;
+}
+
+// The number of rows in the list.
+function shownCount() {
+  return order ? order.length : table ? table.count : 0;
+}
+
+// Severity in words, and a sign whose shape says it too.
+function severityOf(row) {
+  return row.severity === 'error' ? { word: 'Error', sign: '\u2716' } : { word: 'Warning', sign: '\u25b2' };
+}
+
+// Fills `element` with row i: severity, place, text, kind, who found it.
+function renderRow(i, element) {
+  const row = rowAt(table, i);
+  const severity = severityOf(row);
+  element.className = 'list-row problem ' + row.severity;
+  const part = (className, text, hidden = false) => {
+    const span = document.createElement('span');
+    span.className = className;
+    span.textContent = text;
+    if (hidden) span.setAttribute('aria-hidden', 'true');
+    element.append(span, ' ');
+  };
+  element.replaceChildren();
+  part('sign', severity.sign, true);
+  part('severity', severity.word);
+  part('where', row.line ? `${row.line}:${row.column}` : '\u2014');
+  part('text', row.text);
+  part('kind', `[${row.kind}]`);
+  part('source', row.source === 'check' ? 'VELDOR-check' : 'VELDOR');
+}
 
 // Marks the list as waiting for the newer program's problems.
 export function problemsWaiting() {
-  $('problems').setAttribute('aria-busy', 'true');
+  box.setAttribute('aria-busy', 'true');
 }
 
-// Fills the list with `rows` for `version`, the program on screen;
-// `more` while the checker's findings are still to come; `checker`
-// whether there is a checker at all.
-export function showProblems(rows, { more, version, checker }) {
-  const list = $('problems');
-  const sorted = sortRows(rows);
-  if (JSON.stringify(sorted) !== JSON.stringify(shownRows)) {
-    shownRows = sorted;
-    list.replaceChildren(...sorted.slice(0, MAX_ROWS).map(problemRow));
-    if (sorted.length > MAX_ROWS) {
-      const rest = document.createElement('li');
-      rest.className = 'problem more';
-      rest.textContent = `… and ${(sorted.length - MAX_ROWS).toLocaleString('en')} more (all the command's are in Messages)`;
-      list.append(rest);
-    }
-    editor.mark(sorted, toOffset);
+// The rows shown are of the program before the edits since: they stay,
+// marked out of date, until the program is converted again.
+export function problemsOutOfDate() {
+  outOfDate = true;
+  box.setAttribute('aria-busy', 'false');
+  $('problems-pane').classList.add('stale');
+  $('problems-stale').hidden = !table || table.count === 0;
+  setStatus('problems-count', table ? `${countSentence(countRows(table))}, out of date` : '');
+}
+
+// Whether `a` and `b` hold the same rows.
+function sameRows(a, b) {
+  if (!a || !b || a.count !== b.count || a.text !== b.text || a.kinds.join() !== b.kinds.join()) return false;
+  for (let i = 0; i < a.count; i++)
+    if (a.line[i] !== b.line[i] || a.column[i] !== b.column[i] || a.kind[i] !== b.kind[i] ||
+        a.offset[i] !== b.offset[i]) return false;
+  return true;
+}
+
+// Fills the pane with `rows` (a table) for `version`, the program on
+// screen; `more` while the checker's findings are still to come;
+// `checker` whether there is a checker at all; `labels` the program's
+// label names; `kinds` the engine's text of each kind.
+export function showProblems(rows, { more, version, checker, labels = [], kinds = null }) {
+  const changed = outOfDate || !sameRows(rows, table);
+  outOfDate = false;
+  $('problems-pane').classList.remove('stale');
+  $('problems-stale').hidden = true;
+  labelNames = labels;
+  kindTexts = kinds;
+  if (changed) {
+    // The current problem stays the one at its place, or the next.
+    const old = table && list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
+    table = rows;
+    fillFilter();
+    order = rowsOfKind(table, filter.value || null);
+    const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
+    list.reset(shownCount(), keep);
+    editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
+    showCurrent(list.current());
   }
-  list.hidden = sorted.length === 0;
-  const count = sorted.length;
-  $('problems-count').textContent = count ? `${count.toLocaleString('en')} ${count === 1 ? 'problem' : 'problems'}` : '';
+  const count = table.count;
+  box.hidden = shownCount() === 0;
+  filter.closest('.field').hidden = count === 0 && !filter.value;
+  setStatus('problems-count', more ? 'Checking\u2026' : countSentence(countRows(table)));
   const empty = $('problems-empty');
   empty.hidden = count > 0 || more;
   empty.textContent = checker
     ? 'No problems: the checker found nothing and the converter printed no message.'
     : 'No problems listed: this build has no checker; what the converter printed is in Messages.';
-  list.setAttribute('aria-busy', String(more));
-  list.dataset.shown = more ? '' : String(version);
+  box.setAttribute('aria-busy', String(more));
+  box.dataset.shown = more ? '' : String(version);
 }
 
-// One row of the list: position, text, kind and who found it; a row with
-// a position is a button that takes the cursor there.
-function problemRow(row) {
-  const item = document.createElement('li');
-  item.className = 'problem ' + (row.severity === 'error' ? 'error' : 'warning');
-  const body = document.createElement(row.line ? 'button' : 'div');
-  if (row.line) {
-    body.type = 'button';
-    body.addEventListener('click', () => editor.goTo(row.line, row.column, toOffset));
-  }
-  body.className = 'problem-body';
-  const part = (className, text) => {
-    const span = document.createElement('span');
-    span.className = className;
-    span.textContent = text;
-    body.append(span, ' ');
-  };
-  part('where', row.line ? `${row.line}:${row.column}` : '—');
-  part('text', row.text);
-  part('kind', `[${row.kind}]`);
-  part('source', row.source === 'check' ? 'VELDOR-check' : 'VELDOR');
-  item.append(body);
-  return item;
+// The filter's choices: every kind, or one of the kinds in the table,
+// each with its count; a kind chosen before stays offered.
+function fillFilter() {
+  const chosen = filter.value;
+  const counts = countRows(table);
+  const options = [new Option(`Every kind (${counts.total.toLocaleString('en')})`, '')];
+  for (const [kind, n] of counts.byKind) options.push(new Option(`${kind} (${n.toLocaleString('en')})`, kind));
+  if (chosen && !counts.byKind.has(chosen)) options.push(new Option(`${chosen} (0)`, chosen));
+  filter.replaceChildren(...options);
+  filter.value = chosen;
 }
+
+filter.addEventListener('change', () => {
+  if (!table) return;
+  const old = list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
+  order = rowsOfKind(table, filter.value || null);
+  const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
+  list.reset(shownCount(), keep);
+  box.hidden = shownCount() === 0;
+  editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
+  showCurrent(list.current());
+  setStatus('problems-announce', filter.value
+    ? `Showing ${shownCount().toLocaleString('en')} of kind ${filter.value}`
+    : `Showing every kind: ${shownCount().toLocaleString('en')}`);
+});
+
+// Tells the current problem, at place `at` of the list, in full: its
+// severity, place, text, what its kind means and its quick fix.
+function showCurrent(at) {
+  const detail = $('problem-detail');
+  if (at < 0 || !table) {
+    detail.hidden = true;
+    editor.markCurrent(-1);
+    return;
+  }
+  const i = rowIndex(at);
+  const row = rowAt(table, i);
+  editor.markCurrent(i);
+  detail.hidden = false;
+  $('detail-severity').textContent = severityOf(row).word;
+  $('detail-severity').className = 'severity ' + row.severity;
+  $('detail-where').textContent = row.line ? `line ${row.line}, column ${row.column}` : 'no place in the program';
+  $('detail-kind').textContent = row.kind;
+  $('detail-text').textContent = row.text;
+  $('detail-note').textContent = kindNote(row.kind, kindTexts);
+  const fix = fixOf(i, row);
+  const button = $('problem-fix');
+  button.hidden = !fix;
+  if (fix) {
+    button.textContent = fix.title;
+    button.onclick = () => applyFix(i, row.kind);
+  }
+}
+
+// The quick fix of row i, where it has one and the program can be edited.
+function fixOf(i, row) {
+  if (editor.readOnly()) return null;
+  const span = editor.problemSpan(i);
+  if (!span) return null;
+  return quickFix(row.kind, editor.slice(span.from, span.to), labelNames);
+}
+
+// Applies the quick fix of row i, if it still applies, and puts the
+// focus back on the list, whose current row is then the next problem.
+function applyFix(i, kind) {
+  const span = editor.problemSpan(i);
+  const fix = span && !editor.readOnly() ? quickFix(kind, editor.slice(span.from, span.to), labelNames) : null;
+  if (!fix) return;
+  editor.replace(span.from, span.to, fix.text);
+  box.focus();
+  setStatus('problems-announce', `Fixed: ${fix.title}`);
+}
+
+// Goes to the problem at place `at` of the list: the cursor to its token,
+// in view, the focus in the editor if `focus`.
+function goTo(at, { focus }) {
+  const span = editor.problemSpan(rowIndex(at));
+  if (span) editor.placeCursor(span.from, focus);
+}
+
+// Goes to the next problem (the previous one if not `forward`) from the
+// current problem where the cursor is still on it, else from the cursor;
+// from the end to the start and back. Rows with no place are skipped.
+function step(forward) {
+  if (!table || shownCount() === 0) return false;
+  const placed = placeOf(table, order, Number.MAX_SAFE_INTEGER, 1);
+  if (placed === 0) return false;
+  const current = list.current();
+  const span = current >= 0 ? editor.problemSpan(rowIndex(current)) : null;
+  let at;
+  if (span && editor.cursor() === span.from) {
+    at = current + (forward ? 1 : -1);
+  } else {
+    const { line, column } = editor.cursorPlace();
+    at = forward ? placeOf(table, order, line, column, true) : placeOf(table, order, line, column) - 1;
+  }
+  at = ((at % placed) + placed) % placed;
+  return at;
+}
+
+document.addEventListener('keydown', (event) => {
+  if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
+  const at = step(!event.shiftKey);
+  if (at === false) {
+    setStatus('problems-announce', 'No problems to go to');
+    return;
+  }
+  event.preventDefault();
+  const inList = document.activeElement === box;
+  list.setCurrent(at);
+  goTo(at, { focus: !inList });
+  if (!inList) {
+    const row = rowAt(table, rowIndex(at));
+    setStatus('problems-announce', `${severityOf(row).word} ${(at + 1).toLocaleString('en')} of ` +
+      `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${row.text} [${row.kind}]`);
+  }
+});

@@ -1,84 +1,134 @@
-// The program on screen: the editor, and the bytes that are converted,
-// either a file's (or a link's) exact bytes, kept until the text is
-// edited, or the editor's text as UTF-8.
+// The program on screen: the editor, the program's description
+// (program_info.js: its name, where it came from, its exact bytes while
+// the text is as they gave it), and the bytes that are converted: a
+// file's (or a link's) exact bytes, kept until the text is edited, or the
+// editor's text as UTF-8. A program edited since it was opened is no
+// longer the file or example it was: it is named after the main function
+// (or `program`), never after what it replaced.
+import { bytesOf, documentOf, PIECE, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { $, nameInput } from './page.js';
-import {
-  decodeBytes, textToBytes, whyNotEditable, lineSeparatorOf, columnToOffset, sizeText,
-} from './text.js';
-
-const program = {
-  bytes: null,            // the exact bytes, while the text is as they gave it
-  fileName: 'program.txt',  // names the download
-  oneBytePerChar: false,  // the text shows the bytes one character each
-};
-let loading = false;  // the editor is being loaded, not edited
+import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
 
 // What follows every change of the program, given its options
-// ({ explicit, quiet }): set once by the page (app.js).
+// ({ explicit, quiet, opened }): set once by the page (app.js).
 let changed = () => {};
 export function onProgramChange(callback) {
   changed = callback;
 }
 
-export const editor = createProgramEditor($('editor'), 'program-label', () => {
-  if (loading) return;
-  program.bytes = null;
-  changed();
+let openedQuietly = true;  // the program being opened leaves the page where it is scrolled
+let opening = 0;           // counts the programs opened, the newest the one to show
+
+export const editor = createProgramEditor($('editor'), 'program-label', ({ opened, info }) => {
+  if (info) showInfo(info);
+  changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
+  openedQuietly = true;
 });
 
-// The bytes to convert now.
-export function currentInput() {
-  return program.bytes ? program.bytes.slice() : textToBytes(editor.text());
+// Says on the page what the program is: its name and where it comes
+// from, why it is read-only, and the main function's name it brings.
+function showInfo(info) {
+  if (info.name !== null) nameInput.value = info.name;
+  $('program-meta').textContent = info.edited ? `${programName()}.txt, edited` : info.meta;
+  $('program-notice').hidden = info.whyReadOnly === '' && !info.asText;
+  $('edit-anyway').hidden = info.whyReadOnly === '';
+  $('program-notice-text').textContent = info.whyReadOnly
+    ? `This program is shown read-only because ${info.whyReadOnly}: ` +
+      'it is converted from its exact bytes, shown one character per byte. ' +
+      'Editing it as text would convert what the editor shows as UTF-8 instead, changing those bytes.'
+    : 'Editing as text: the program is now converted as the UTF-8 of what the editor shows. ' +
+      'Bytes that were not UTF-8 are now the UTF-8 of the characters shown for them.';
 }
 
-// The name of the program's file.
-export function programFileName() {
-  return program.fileName;
+// The name of edited work: the main function's, where it makes a plain
+// file name, else `program`.
+function programName() {
+  const name = nameInput.value;
+  return /^[\p{L}\p{N}_-]{1,64}$/u.test(name) ? name : 'program';
 }
 
-// The column of a problem as an offset in its line of the editor.
-export function toOffset(text, column) {
-  return columnToOffset(text, column, program.oneBytePerChar);
+// The name of the download: the program file's with `.out`, or for
+// edited work its name with `.out`.
+export function downloadName() {
+  const info = editor.info();
+  if (info.edited) return `${programName()}.out`;
+  const dot = info.fileName.lastIndexOf('.');
+  return (dot > 0 ? info.fileName.slice(0, dot) : info.fileName) + '.out';
 }
 
-// Loads `bytes` into the editor as the program, exactly: editable where
+// The program's description, as the page keeps it across a reload: its
+// file name, where it comes from, whether it was edited.
+export function programDescription() {
+  const { fileName, meta, edited } = editor.info();
+  return { fileName, meta, edited };
+}
+
+// Whether the program was typed, pasted or changed since it was opened.
+export function isEdited() {
+  return editor.info().edited;
+}
+
+// The least number of bytes the program holds: its size, or, for text
+// (whose UTF-8 takes at least a byte a character), its characters.
+export function inputSizeAtLeast() {
+  const info = editor.info();
+  return info.bytes ? info.bytes.length : editor.doc().length;
+}
+
+// The bytes to convert now; null where `current()` says, while a large
+// text is encoded a piece at a time, that they are no longer wanted.
+export async function currentInput(current = () => true) {
+  const info = editor.info();
+  return info.bytes ? info.bytes.slice() : bytesOf(editor.doc(), info.lineBreak, current);
+}
+
+// How the editor's text was read from the bytes: a byte per character or
+// UTF-8, and the bytes of a line end.
+export function programReading() {
+  const info = editor.info();
+  return { oneBytePerChar: info.oneBytePerChar, lineBreakBytes: info.lineBreak.length };
+}
+
+// Opens `bytes` in the editor as the program, exactly: editable where
 // they are UTF-8 text with no NUL, else read-only with a notice saying
 // why. `fileName` names the download; `name`, where given, is the main
-// function's; `meta` says where the program comes from.
-export function loadProgram(bytes, fileName, { name = null, meta = null, quiet = false } = {}) {
+// function's; `meta` says where the program comes from; `edited` where
+// it is edited work brought back. One step that undo takes back, the
+// main function's name with it. A large program is split into lines a
+// piece at a time; false where a newer one was opened meanwhile.
+export async function loadProgram(bytes, fileName, { name = null, meta = null, quiet = false, edited = false } = {}) {
+  const ticket = ++opening;
+  const current = () => ticket === opening;
+  // Each step of a large program is a task of its own.
+  const step = async () => {
+    if (bytes.length > PIECE) await yieldToPage();
+    return current();
+  };
   const { text, utf8 } = decodeBytes(bytes);
+  if (!await step()) return false;
   const why = whyNotEditable(bytes, utf8);
-  program.bytes = bytes;
-  program.fileName = fileName;
-  program.oneBytePerChar = why !== '';
-  loading = true;
-  try {
-    editor.load(text, lineSeparatorOf(bytes), why === '');
-  } finally {
-    loading = false;
-  }
-  $('program-notice').hidden = why === '';
-  if (why) {
-    $('program-notice-text').textContent = `This program is shown read-only because ${why}: ` +
-      'it is converted from its exact bytes, shown one character per byte. ' +
-      'Editing it as text would convert what the editor shows as UTF-8 instead, changing those bytes.';
-    $('edit-anyway').hidden = false;
-  }
-  if (name !== null) nameInput.value = name;
-  $('program-meta').textContent = meta ?? `${fileName}, ${sizeText(bytes.length)}`;
-  changed({ explicit: true, quiet });
+  const lineBreak = lineSeparatorOf(text);
+  if (!await step()) return false;
+  const doc = await documentOf(text, lineBreak, current);
+  if (doc === null || !current()) return false;
+  const info = {
+    fileName, meta: meta ?? `${fileName}, ${sizeText(bytes.length)}`, bytes: edited && !why ? null : bytes,
+    oneBytePerChar: why !== '', whyReadOnly: why, asText: false, lineBreak, name, edited: edited && !why,
+  };
+  openedQuietly = quiet;
+  editor.open(doc, info, { ...editor.info(), name: nameInput.value });
+  return true;
 }
+
+// Edited work is named after the main function: its name follows.
+nameInput.addEventListener('input', () => {
+  if (editor.info().edited) showInfo({ ...editor.info(), name: null });
+});
 
 // The editor's text is to be converted as UTF-8 from now on.
 $('edit-anyway').addEventListener('click', () => {
-  editor.makeEditable();
-  program.bytes = null;
-  program.oneBytePerChar = false;
-  $('program-notice-text').textContent = 'Editing as text: the program is now converted as ' +
-    'the UTF-8 of what the editor shows. Bytes that were not UTF-8 are now the UTF-8 of the ' +
-    'characters shown for them.';
-  $('edit-anyway').hidden = true;
+  editor.describe({ ...editor.info(), whyReadOnly: '', bytes: null, oneBytePerChar: false, asText: true,
+    edited: true, name: null });
   editor.focus();
-  changed();
 });

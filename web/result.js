@@ -1,15 +1,21 @@
 // The Output pane: the status sentence, the output, Messages, and the
 // Download and Copy output actions, which offer nothing but the output of
-// the program on screen.
+// the program on screen. The status says how things stand, never in the
+// style of an earlier run: complete (green only with no problem found),
+// complete with problems (how many, of which severity), waiting for the
+// checker, not converted and why, out of date, or nothing to convert.
+import { PIECE, yieldToPage } from './big_text.js';
 import { STATUS } from './commands.js';
 import { createOutputView } from './output_view.js';
 import { $, setStatus, setBusy, copyText } from './page.js';
-import { programFileName } from './program.js';
+import { downloadName } from './program.js';
+import { statusOf } from './status_text.js';
 import { bytesToText, decodeBytes, sizeText } from './text.js';
 
 const output = createOutputView($('output'), 'output-label');
 let offered = null;      // the output offered, { bytes, text }, while it is the program's
-let downloadUrl = null;  // the Download link's object URL
+let downloadUrl = null;  // the Download link's object URL and the bytes it gives, { url, bytes }
+let shownStatus = null;  // the status of the conversion on screen
 
 // Takes away at once what belongs to the older program: its output can no
 // longer be downloaded or copied, and the pane is busy.
@@ -32,6 +38,14 @@ function withdrawActions() {
   $('copy-output').disabled = true;
 }
 
+// Whether two byte arrays hold the same bytes; a large one is taken as
+// new without comparing.
+function sameBytes(a, b) {
+  if (a.length !== b.length || a.length > 1_000_000) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 // The output on screen belongs to the program on screen again.
 function settle() {
   setBusy(false);
@@ -40,13 +54,15 @@ function settle() {
 }
 
 // Shows that there is no output for `version`, the program on screen:
-// the result's `status`, and the sentence saying why.
-export function showNoOutput(version, status, sentence, className) {
+// the result's `status`, and the sentence saying why, in the style
+// `className` (a neutral one unless given).
+export function showNoOutput(version, status, sentence, className = 'status none') {
   settle();
   const result = $('result');
   result.dataset.status = status;
   result.dataset.shown = String(version);
   offered = null;
+  shownStatus = null;
   withdrawActions();
   setStatus('status', sentence, className);
   $('output-meta').textContent = '';
@@ -54,56 +70,68 @@ export function showNoOutput(version, status, sentence, className) {
   $('messages').textContent = '';
 }
 
-// The name of the download: the program file's, with `.out`.
-function outputName(inputName) {
-  const dot = inputName.lastIndexOf('.');
-  return (dot > 0 ? inputName.slice(0, dot) : inputName) + '.out';
+// The output and problems on screen are of the program before the edits
+// since, which is too large to follow each keystroke: they stay, dimmed,
+// nothing is offered, and the status says so until Convert.
+export function showOutOfDate(size) {
+  setBusy(false);
+  $('result').setAttribute('aria-busy', 'false');
+  $('result').classList.add('stale');
+  offered = null;
+  withdrawActions();
+  setStatus('status', `Out of date: the program changed since this output. At ${sizeText(size)} it is ` +
+    'too large to follow each keystroke: press Convert to convert and check it again.', 'status stale');
+  setStatus('action-note', '');
 }
 
-// Says in plain words how the run ended and what the output is worth.
-function statusSentence(status, warned) {
-  if (status === STATUS.converted)
-    return 'The output is complete.' +
-      (warned ? ' The command printed warnings (see Problems); they do not change the output.' : '');
-  if (status === STATUS.prematureEnd)
-    return 'The output is incomplete: the program ends with a GLABEL or GOTOGL that has ' +
-      'no label name behind it. Below is what was written up to there; it is not offered ' +
-      'for download. Add the missing name.';
-  if (status === STATUS.writeFailed)
-    return 'The output is incomplete: it could not be written in full. ' +
-      'Below is what was written; it is not offered for download.';
-  return `The program was not converted: the command stopped with status ${status} ` +
-    '(see Problems). Nothing is offered for download.';
+// Sets the status sentence of the conversion on screen, as statusOf
+// words it.
+export function showStatus(details) {
+  if (shownStatus === null) return;
+  const { sentence, style } = statusOf(shownStatus, details);
+  setStatus('status', sentence, `status ${style}`);
 }
 
 // Shows a finished conversion of the program on screen, all but the
-// result's `shown` mark, which the caller sets last.
-export function showConversion(result) {
-  settle();
-  const root = $('result');
+// result's `shown` mark, which the caller sets last; `details` as for
+// statusOf. Resolves once the output is drawn (a large one is drawn a
+// piece at a time); false if `current()` says it no longer belongs to the
+// program on screen.
+export async function showConversion(result, details, current) {
   const complete = result.status === STATUS.converted;
   const bytes = result.output || new Uint8Array(0);
+  const large = bytes.length > PIECE;
   const { text, utf8 } = decodeBytes(bytes);
+  if (large) await yieldToPage();
+  const lines = current() ? await output.show(text, current) : null;
+  if (lines === null) return false;
+  if (large) await yieldToPage();
+  if (!current()) return false;
+  settle();
+  const root = $('result');
   root.dataset.status = String(result.status);
-  setStatus('status', statusSentence(result.status, complete && result.stdout.length > 0),
-    'status ' + (complete ? 'ok' : 'bad'));
+  shownStatus = result.status;
+  showStatus({ ...details, warned: result.stdout.length > 0 });
   setStatus('messages', bytesToText(result.stdout));  // only when it changed: it may be long
 
-  const lines = output.show(text);
   root.classList.toggle('incomplete', !complete);
   $('output-meta').textContent = bytes.length === 0 ? (complete ? '' : 'nothing was written')
     : `${lines.toLocaleString('en')} ${lines === 1 ? 'line' : 'lines'}, ${sizeText(bytes.length)}, ` +
       `DOS text${complete ? '' : ', incomplete'}`;
 
-  if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-  downloadUrl = null;
   const link = $('download');
   if (complete && result.output) {
-    const name = outputName(programFileName());
-    downloadUrl = URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' }));
-    link.href = downloadUrl;
+    const name = downloadName();
+    // The link of the same bytes stays: typing that changes no byte of
+    // the output makes no new one.
+    if (!downloadUrl || !sameBytes(downloadUrl.bytes, result.output)) {
+      if (downloadUrl) URL.revokeObjectURL(downloadUrl.url);
+      downloadUrl = { bytes: result.output,
+        url: URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' })) };
+    }
+    if (link.getAttribute('href') !== downloadUrl.url) link.href = downloadUrl.url;
     link.download = name;
-    link.textContent = `Download ${name}`;
+    setStatus('download', `Download ${name}`);
     link.hidden = false;
     offered = { bytes: result.output, text };
     $('copy-output').disabled = !utf8;
@@ -113,6 +141,7 @@ export function showConversion(result) {
     withdrawActions();
     setStatus('action-note', '');
   }
+  return true;
 }
 
 // On a narrow screen the output stands below the editor: after an

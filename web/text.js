@@ -50,16 +50,12 @@ export function whyNotEditable(bytes, utf8 = isUtf8(bytes)) {
   return '';
 }
 
-// The line separator that keeps `bytes` exact in an editor: CR LF where
-// every line ends so, else LF (a CR of its own then stays in its line, as
-// a character, since the converter reads it as one).
-export function lineSeparatorOf(bytes) {
-  let crlf = 0;
-  for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) {
-    if (at === 0 || bytes[at - 1] !== 13) return '\n';
-    crlf++;
-  }
-  return crlf > 0 ? '\r\n' : '\n';
+// The line separator that keeps the bytes of `text` exact in an editor:
+// CR LF where every line ends so, else LF (a CR of its own then stays in
+// its line, as a character, since the converter reads it as one). One
+// search over the text: about 1 ms a megabyte.
+export function lineSeparatorOf(text) {
+  return text.includes('\r\n') && !/(?<!\r)\n/.test(text) ? '\r\n' : '\n';
 }
 
 // Whether `text` is all ASCII, where a byte is a character; the last
@@ -84,10 +80,46 @@ export function columnToOffset(text, column, oneBytePerChar) {
   let i = 0;
   while (i < text.length && bytes < column - 1) {
     const code = text.codePointAt(i);
-    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    bytes += utf8Length(code);
     i += code >= 0x10000 ? 2 : 1;
   }
   return i;
+}
+
+// The bytes of the character whose code point is `code`, in UTF-8.
+function utf8Length(code) {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// The 1-based byte column, within the line `text`, of the character at
+// offset `offset`; `oneBytePerChar` as for columnToOffset.
+export function offsetToColumn(text, offset, oneBytePerChar) {
+  if (oneBytePerChar || isAscii(text)) return offset + 1;
+  let bytes = 0;
+  for (let i = 0; i < offset && i < text.length;) {
+    const code = text.codePointAt(i);
+    bytes += utf8Length(code);
+    i += code >= 0x10000 ? 2 : 1;
+  }
+  return bytes + 1;
+}
+
+// How many characters of the line `text`, from offset `from`, its next
+// `bytes` bytes take, and how many of those bytes lie beyond the line's
+// end: { chars, left }.
+export function charsOfBytes(text, from, bytes, oneBytePerChar) {
+  if (oneBytePerChar || isAscii(text)) {
+    const chars = Math.min(bytes, text.length - from);
+    return { chars, left: bytes - chars };
+  }
+  let i = from;
+  let left = bytes;
+  while (left > 0 && i < text.length) {
+    const code = text.codePointAt(i);
+    left -= utf8Length(code);
+    i += code >= 0x10000 ? 2 : 1;
+  }
+  return { chars: i - from, left: Math.max(left, 0) };
 }
 
 // A byte count in words.

@@ -25,11 +25,12 @@ test('only UTF-8 without NUL can be edited as text', () => {
 });
 
 test('the editor splits lines at CR LF only where every line ends so', () => {
-  assert.equal(lineSeparatorOf(latin1('A\r\nB\r\n')), '\r\n');
-  assert.equal(lineSeparatorOf(latin1('A\r\nB\nC')), '\n');
-  assert.equal(lineSeparatorOf(latin1('\nA')), '\n');
-  assert.equal(lineSeparatorOf(latin1('A\rB')), '\n');
-  assert.equal(lineSeparatorOf(latin1('')), '\n');
+  assert.equal(lineSeparatorOf('A\r\nB\r\n'), '\r\n');
+  assert.equal(lineSeparatorOf('A\r\nB\nC'), '\n');
+  assert.equal(lineSeparatorOf('\nA'), '\n');
+  assert.equal(lineSeparatorOf('A\rB'), '\n');
+  assert.equal(lineSeparatorOf('A\r\r\nB'), '\r\n');
+  assert.equal(lineSeparatorOf(''), '\n');
 });
 
 test('a byte column is the offset of its character in the line', () => {

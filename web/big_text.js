@@ -1,0 +1,72 @@
+// Large texts between strings, bytes and the editors' documents without a
+// long pause of the page: a text of megabytes is split, joined and
+// encoded a piece at a time, the page free to draw and take keys between
+// pieces (splitting 10 MB into lines in one go takes about 90 ms, joining
+// it again 70 ms). A small text is done at once.
+import { Text } from '@codemirror/state';
+
+// The most characters done in one piece: a few milliseconds of work.
+export const PIECE = 500_000;
+
+// Lets the page draw and handle input before going on: a task of its own
+// behind those waiting. (scheduler.yield would go on ahead of drawing,
+// and a run of such steps then holds frames back for 100 ms.)
+export function yieldToPage() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+// The document of `text`, its lines split at `separator`; null where
+// `current()` says, between pieces, that it is no longer wanted.
+export async function documentOf(text, separator, current = () => true) {
+  if (text.length <= PIECE) return Text.of(text.split(separator));
+  let doc = null;
+  for (let start = 0; ;) {
+    const cut = text.indexOf(separator, start + PIECE);
+    const end = cut < 0 ? text.length : cut + separator.length;
+    // A piece that ends with a separator ends with an empty line, which
+    // the next piece's first line continues.
+    const piece = Text.of(text.slice(start, end).split(separator));
+    doc = doc ? doc.append(piece) : piece;
+    if (end === text.length) return doc;
+    start = end;
+    await yieldToPage();
+    if (!current()) return null;
+  }
+}
+
+// The UTF-8 bytes of `doc`, its lines joined by `separator`; null where
+// `current()` says, between pieces, that they are no longer wanted. The
+// pieces are cut at line ends, never inside a character.
+export async function bytesOf(doc, separator, current = () => true) {
+  const encoder = new TextEncoder();
+  if (doc.length <= PIECE) return encoder.encode(doc.sliceString(0, doc.length, separator));
+  const pieces = [];
+  let size = 0;
+  for (let line = 1; line <= doc.lines;) {
+    const from = doc.line(line).from;
+    const last = doc.lineAt(Math.min(doc.length, from + PIECE));
+    const text = doc.sliceString(from, last.to, separator) + (last.number < doc.lines ? separator : '');
+    const bytes = encoder.encode(text);
+    pieces.push(bytes);
+    size += bytes.length;
+    line = last.number + 1;
+    if (line <= doc.lines) {
+      await yieldToPage();
+      if (!current()) return null;
+    }
+  }
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const bytes of pieces) {
+    all.set(bytes, at);
+    at += bytes.length;
+  }
+  return all;
+}

@@ -1,0 +1,102 @@
+// The Examples menu: a button that opens a menu of the examples, which
+// the arrow keys move through (Home, End and a first letter too), Enter
+// or a click opening the one chosen and Escape closing it, as menus do;
+// nothing is opened by merely moving. An example chosen over edited work
+// (a program typed, pasted or changed since it was opened) asks first;
+// undo brings back the program and the main function's name it replaced.
+import { $ } from './page.js';
+import { isEdited, loadProgram } from './program.js';
+import { textToBytes } from './text.js';
+import sumExample from '../examples/sum.txt';
+import menuExample from '../examples/menu.txt';
+import countdownExample from '../examples/countdown.txt';
+
+export const EXAMPLES = {
+  sum: { text: sumExample, name: 'MAIN', file: 'sum.txt' },
+  menu: { text: menuExample, name: 'MENU', file: 'menu.txt' },
+  countdown: { text: countdownExample, name: 'MAIN', file: 'countdown.txt' },
+};
+
+const button = $('examples');
+const menu = $('examples-menu');
+const items = () => [...menu.querySelectorAll('[role="menuitem"]')];
+
+// Opens the menu with item `index` focused (the last for -1).
+function openMenu(index) {
+  menu.hidden = false;
+  button.setAttribute('aria-expanded', 'true');
+  const all = items();
+  all.at(index).focus();
+}
+
+// Closes the menu, the focus back on its button if `refocus`.
+function closeMenu(refocus) {
+  if (menu.hidden) return;
+  menu.hidden = true;
+  button.setAttribute('aria-expanded', 'false');
+  if (refocus) button.focus();
+}
+
+button.addEventListener('click', () => (menu.hidden ? openMenu(0) : closeMenu(true)));
+button.addEventListener('keydown', (event) => {
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    event.preventDefault();
+    openMenu(event.key === 'ArrowDown' ? 0 : -1);
+  }
+});
+
+menu.addEventListener('keydown', (event) => {
+  const all = items();
+  const at = all.indexOf(document.activeElement);
+  const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: all.length - 1 };
+  if (event.key in moves) {
+    event.preventDefault();
+    all[(moves[event.key] + all.length) % all.length].focus();
+  } else if (event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    choose(document.activeElement.dataset.example);
+  } else if (event.key === 'Escape') {
+    event.preventDefault();
+    closeMenu(true);
+  } else if (event.key === 'Tab') {
+    closeMenu(false);
+  } else if (event.key.length === 1 && /\S/.test(event.key)) {
+    const next = [...all.slice(at + 1), ...all.slice(0, at + 1)]
+      .find((item) => item.textContent.trim().toLowerCase().startsWith(event.key.toLowerCase()));
+    if (next) next.focus();
+  }
+});
+menu.addEventListener('click', (event) => {
+  const item = event.target.closest('[role="menuitem"]');
+  if (item) choose(item.dataset.example);
+});
+document.addEventListener('pointerdown', (event) => {
+  if (!menu.hidden && !menu.contains(event.target) && !button.contains(event.target)) closeMenu(false);
+});
+
+// Asks whether the example `file` is to replace the edited work;
+// resolves true if so.
+function confirmReplace(file) {
+  const dialog = $('replace-dialog');
+  $('replace-open').textContent = `Open ${file}`;
+  $('replace-text').textContent = `Opening the example ${file} replaces the program you edited, and ` +
+    'the main function\'s name. Undo (Ctrl+Z in the program) brings both back.';
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => resolve(dialog.returnValue === 'open'), { once: true });
+    dialog.returnValue = '';
+    dialog.showModal();
+  });
+}
+
+// Opens example `key`, asking first over edited work.
+async function choose(key) {
+  closeMenu(true);
+  const example = EXAMPLES[key];
+  if (!example) return;
+  if (isEdited() && !await confirmReplace(example.file)) {
+    button.focus();
+    return;
+  }
+  button.focus();
+  await loadProgram(textToBytes(example.text), example.file, { name: example.name, meta: `example ${example.file}` });
+}
