@@ -22,6 +22,9 @@ inline constexpr char kWarningAfterName[] = "\" not in top level!";
 // console. Gives kConverted when no token remains, `segment_name` holding
 // the last segment's name; else the failure that stopped it: a keyword
 // with no name behind it, a failed read or write, a token too long.
+// Where `out` keeps origins (their reader `reader`), each line is noted
+// with the source it comes from, which the reader gives when it keeps
+// positions.
 Status ConvertLabels(TokenReader* reader, Output* out,
                      std::string* segment_name);
 

@@ -43,8 +43,9 @@ const calculatorLanguage = StreamLanguage.define({
 });
 
 // The program editor in `parent`, its content labelled by the element
-// `labelId`. `onChange()` follows every change of the text.
-export function createProgramEditor(parent, labelId, onChange) {
+// `labelId`. `onChange()` follows every change of the text; `extensions`
+// add to it (the language server's navigation, the marked lines).
+export function createProgramEditor(parent, labelId, onChange, extensions = []) {
   const readOnly = new Compartment();
   const separator = new Compartment();
   const view = new EditorView({
@@ -68,11 +69,13 @@ export function createProgramEditor(parent, labelId, onChange) {
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange();
         }),
+        extensions,
       ],
     }),
   });
 
   return {
+    view,
     // The text as it is converted, with the line ends it was given.
     text: () => view.state.sliceDoc(),
     // Puts `text` in the editor with line ends `lineBreak`, editable or

@@ -63,6 +63,7 @@ export const engine = {
   busy: false,      // on the page: a large request under way
   ready: null,      // settles once the engine has started
   onResult: null,   // set by the page
+  onLsp: null,      // set by the language server's transport (lsp_transport.js)
 
   // Starts the page's instance and a worker, or settles for the page
   // alone when no worker starts, and says on the page which it is.
@@ -127,9 +128,22 @@ export const engine = {
     this.busy = false;
   },
 
+  // Hands `message` (JSON-RPC text) to the language server: the worker's,
+  // so that the page stays free, else the page's own. Its answers go to
+  // onLsp({ lsp, fresh }), or { lsp: null, error } where it failed.
+  lspSend(message) {
+    if (this.worker) {
+      this.worker.postMessage({ lsp: message });
+      return;
+    }
+    this.local.lsp(message).then(({ fresh, messages }) => this.onLsp({ lsp: messages, fresh }),
+      (e) => this.onLsp({ lsp: null, error: String(e && e.message || e) }));
+  },
+
   // An answer from the worker.
   answer(data) {
-    if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
+    if ('lsp' in data) this.onLsp(data);
+    else if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
     else this.onResult(data.id, data.kind, data.result);
   },
 

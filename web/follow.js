@@ -12,6 +12,7 @@ import {
   bringResultIntoView, showConversion, showNoOutput, showStale, withdrawOutput,
 } from './result.js';
 import { sizeText } from './text.js';
+import { showNoStructure, showStructure } from './structure_view.js';
 
 // A program larger than this is converted when Convert is pressed (or a
 // file is opened), not at every keystroke.
@@ -74,6 +75,7 @@ function showNone(status, sentence, className) {
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
   showProblems([], { more: false, version, checker: engine.checker });
+  showNoStructure();
 }
 
 // Shows that there is nothing to convert, and why.
@@ -97,6 +99,7 @@ function showConverted(result) {
   clearTimeout(staleTimer);
   shownVersion = version;
   showConversion(result);
+  showStructure(result.map);
   conversionRows = conversionProblems(result, engine.messages);
   if (!engine.checker || inputSize > FOLLOW_HERE)
     showProblems(conversionRows, { more: engine.checker, version, checker: engine.checker });

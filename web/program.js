@@ -2,6 +2,8 @@
 // either a file's (or a link's) exact bytes, kept until the text is
 // edited, or the editor's text as UTF-8.
 import { createProgramEditor } from './editor.js';
+import { followCursor, lineMarks } from './line_marks.js';
+import { navigationExtensions } from './navigation.js';
 import { $, nameInput } from './page.js';
 import {
   decodeBytes, textToBytes, whyNotEditable, lineSeparatorOf, columnToOffset, sizeText,
@@ -25,7 +27,7 @@ export const editor = createProgramEditor($('editor'), 'program-label', () => {
   if (loading) return;
   program.bytes = null;
   changed();
-});
+}, [navigationExtensions(), lineMarks(), followCursor('program')]);
 
 // The bytes to convert now.
 export function currentInput() {
@@ -35,6 +37,12 @@ export function currentInput() {
 // The name of the program's file.
 export function programFileName() {
   return program.fileName;
+}
+
+// Whether the editor shows the bytes one character each (they are not
+// UTF-8 text, or hold NUL), rather than as UTF-8.
+export function oneBytePerChar() {
+  return program.oneBytePerChar;
 }
 
 // The column of a problem as an offset in its line of the editor.
