@@ -128,21 +128,22 @@ export const engine = {
     this.busy = false;
   },
 
-  // Hands `message` (JSON-RPC text) to the language server: the worker's,
-  // so that the page stays free, else the page's own. Its answers go to
-  // onLsp({ lsp, fresh }), or { lsp: null, error } where it failed.
-  lspSend(message) {
-    if (this.worker) {
+  // Hands `message` (JSON-RPC text) to a language server: the page's own
+  // where `onPage` or where no worker started, else the worker's. Its
+  // answers go to onLsp({ lsp, fresh, onPage }), or { lsp: null, error,
+  // onPage } where it failed.
+  lspSend(message, onPage) {
+    if (this.worker && !onPage) {
       this.worker.postMessage({ lsp: message });
       return;
     }
-    this.local.lsp(message).then(({ fresh, messages }) => this.onLsp({ lsp: messages, fresh }),
-      (e) => this.onLsp({ lsp: null, error: String(e && e.message || e) }));
+    this.local.lsp(message).then(({ fresh, messages }) => this.onLsp({ lsp: messages, fresh, onPage: true }),
+      (e) => this.onLsp({ lsp: null, error: String(e && e.message || e), onPage: true }));
   },
 
   // An answer from the worker.
   answer(data) {
-    if ('lsp' in data) this.onLsp(data);
+    if ('lsp' in data) this.onLsp({ ...data, onPage: false });
     else if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
     else this.onResult(data.id, data.kind, data.result);
   },

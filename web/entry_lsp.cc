@@ -3,6 +3,7 @@
 // page's editor speaks to it through CodeMirror's client, so that the
 // page and every editor are answered by the same server.
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -22,15 +23,19 @@ std::string answers;
   std::exit(1);
 }
 
-// The one server of this instance, made on first use: it keeps the open
-// documents from one message to the next.
+// The server of this instance: it keeps the open documents from one
+// message to the next. Made on first use, and again after an exit, as a
+// process would be started again: the page moves its client between the
+// page's instance and the worker's as a program grows and shrinks.
+std::unique_ptr<Server> server;
 Server& TheServer() {
-  static Server server([](const std::string& body) {
-    if (!answers.empty())
-      answers += '\n';
-    answers += body;
-  });
-  return server;
+  if (!server || server->done())
+    server = std::make_unique<Server>([](const std::string& body) {
+      if (!answers.empty())
+        answers += '\n';
+      answers += body;
+    });
+  return *server;
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // opens the built page from disk, a 10 kB program (bench/gen.py) goes into
 // the editor, and 20 keystrokes are typed into it one at a time; for each,
 // the time from the key's keydown to the output of the new program being
-// on screen, and to the next frame after that. Prints the medians and the
-// slowest; the aim is a median within one frame (16 ms).
+// on screen, and to the next frame after that. Then, 10 times, F12 on a
+// jump at the program's end to its label at the top: the time from the
+// key's keydown to the cursor on the label's line, through the language
+// server in the worker. Prints the medians and the slowest; the aim is a
+// median within one frame (16 ms) for a keystroke.
 //
 //   node web/keystroke_bench.mjs [SIZE]   (after cmake --build --preset web)
 //
@@ -20,6 +23,7 @@ const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SITE = process.env.VELDOR_SITE || path.join(SOURCE, 'build-web', 'site');
 const SIZE = Number(process.argv[2] || 10_000);
 const KEYSTROKES = 20;
+const JUMPS = 10;
 
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -27,6 +31,11 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');
 execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input]);
+// A jump to the first label, at the very end, where the typing leaves the
+// cursor.
+const firstLabel = /GLABEL (\S+)/.exec(fs.readFileSync(input, 'latin1'));
+const labelLine = fs.readFileSync(input, 'latin1').slice(0, firstLabel.index).split('\n').length;
+fs.appendFileSync(input, `GOTOGL ${firstLabel[1]}`);
 
 const browser = await launchHeadless();
 try {
@@ -72,11 +81,36 @@ try {
   const timings = await page.evaluate(() => window.timings.map(({ down, shown, frame }) => ({ down, shown, frame })));
   const shown = timings.map((t) => t.shown - t.down);
   const frame = timings.map((t) => t.frame - t.down);
+
+  // F12: keydown to the cursor's line (the active line's number in the
+  // gutter) being the label's.
+  await page.evaluate((line) => {
+    window.jumps = [];
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'F12') window.jumps.push({ down: performance.now() });
+    }, true);
+    const gutter = document.querySelector('#editor .cm-gutters');
+    new MutationObserver(() => {
+      const t = window.jumps.at(-1);
+      const active = gutter.querySelector('.cm-lineNumbers .cm-activeLineGutter');
+      if (t && !t.arrived && active && active.textContent === String(line)) t.arrived = performance.now();
+    }).observe(gutter, { subtree: true, childList: true, attributes: true, characterData: true });
+  }, labelLine);
+  for (let i = 0; i < JUMPS; i++) {
+    await page.keyboard.press('Control+End');
+    await page.waitForTimeout(50);
+    await page.keyboard.press('F12');
+    await page.waitForFunction((n) => window.jumps.length === n && window.jumps.at(-1).arrived, i + 1);
+  }
+  const jumps = await page.evaluate(() => window.jumps.map((t) => t.arrived - t.down));
+
   const ms = (x) => `${x.toFixed(1)} ms`;
   console.log(`program of ${fs.statSync(input).size} bytes, ${timings.length} keystrokes`);
   console.log(`keydown to output on screen: median ${ms(median(shown))}, slowest ${ms(Math.max(...shown))}`);
   console.log(`keydown to the next frame:   median ${ms(median(frame))}, slowest ${ms(Math.max(...frame))}`);
   console.log(median(frame) <= 16 ? 'within one frame (16 ms)' : 'SLOWER than one frame (16 ms)');
+  console.log(`F12 to the cursor at the label (line ${labelLine}), ${jumps.length} times: ` +
+    `median ${ms(median(jumps))}, slowest ${ms(Math.max(...jumps))}`);
 } finally {
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });

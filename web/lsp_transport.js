@@ -1,7 +1,7 @@
 // The language server on the page: CodeMirror's LSP client speaking to
-// the editors' own server, compiled into the engine (the worker's
-// instance, or the page's where no worker starts), one JSON-RPC message
-// at a time both ways. The page's editor is thus answered by the same
+// the editors' own server, compiled into the engine (the page's instance
+// for a small program, the worker's for a large one), one JSON-RPC
+// message at a time both ways. The page's editor is thus answered by the same
 // server as every other editor.
 import { LSPClient } from '@codemirror/lsp-client';
 import { engine } from './engine_client.js';
@@ -37,15 +37,26 @@ export function sanitizeHtml(html) {
   return doc.body.innerHTML;
 }
 
+// A program up to this size is served by the page's own instance, whose
+// answer comes within the frame (a round trip to the worker waits about
+// a frame for the page to take its answer); a larger one by the worker's,
+// so that reading it again after each change never holds up the page.
+// The server moves back to the page below LSP_BACK, so that a program at
+// the edge does not move it at every keystroke.
+export const LSP_HERE = 100_000;
+const LSP_BACK = 80_000;
+
 const handlers = new Set();
-// For each message sent and not yet answered, whether it was initialize:
-// the worker answers them in order.
-const waiting = [];
+let onPage = true;  // where the server runs now
+// For each message sent and not yet answered, whether it was initialize;
+// each server answers its own in order.
+const waiting = { true: [], false: [] };
 
 const transport = {
   send(message) {
-    waiting.push(/^\{"jsonrpc":"2\.0","id":\d+,"method":"initialize"/.test(message));
-    engine.ready.then(() => engine.lspSend(message));
+    const here = onPage;
+    waiting[here].push(/^\{"jsonrpc":"2\.0","id":\d+,"method":"initialize"/.test(message));
+    engine.ready.then(() => engine.lspSend(message, here));
   },
   subscribe(handler) { handlers.add(handler); },
   unsubscribe(handler) { handlers.delete(handler); },
@@ -77,8 +88,9 @@ export function setMainName(name) {
 // The server's messages, one a line. A server that is new (its instance
 // was made anew after a run ran out of memory, or the worker was lost)
 // knows nothing of the program: the client starts again with it.
-engine.onLsp = ({ lsp, fresh, error }) => {
-  const wasInitialize = waiting.shift();
+engine.onLsp = ({ lsp, fresh, error, onPage: from }) => {
+  const wasInitialize = waiting[from].shift();
+  if (from !== onPage) return;  // the server left behind, saying goodbye
   if (lsp === null) {
     console.warn('[lsp] ' + error);
     return;
@@ -89,10 +101,26 @@ engine.onLsp = ({ lsp, fresh, error }) => {
   if (fresh && !wasInitialize) reconnect();
 };
 
+// Runs the server where a program of `size` bytes is best served: the
+// server left behind is shut down and exits, and the client starts again
+// on the other.
+export function placeServer(size) {
+  const here = onPage ? size <= LSP_HERE : size < LSP_BACK;
+  if (here === onPage || !engine.worker) return;
+  const left = onPage;
+  for (const [id, method] of [[0, 'shutdown'], [null, 'exit']]) {
+    const message = JSON.stringify(id === null ? { jsonrpc: '2.0', method } : { jsonrpc: '2.0', id, method });
+    waiting[left].push(false);
+    engine.lspSend(message, left);
+  }
+  onPage = here;
+  reconnect();
+}
+
 // Starts the client again on a new server: initialize, the program, the
 // main function's name.
 function reconnect() {
-  waiting.length = 0;
+  waiting[onPage].length = 0;
   client.disconnect();
   client.connect(transport);
   const name = sentName;

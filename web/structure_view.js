@@ -7,7 +7,7 @@
 // program marks the output lines it gave. Jump lines of the output say
 // where they go.
 import { EditorView } from '@codemirror/view';
-import { client, PROGRAM_URI, setMainName } from './lsp_transport.js';
+import { client, placeServer, PROGRAM_URI, setMainName } from './lsp_transport.js';
 import { onCursorLine, setLineMarks } from './line_marks.js';
 import { outputEditorView } from './output_view.js';
 import { $, nameInput } from './page.js';
@@ -25,7 +25,9 @@ let active = 0;     // the segment the list's cursor is on
 // again, and the outline asked for.
 export function showStructure(map) {
   const view = editor.view;
-  const state = { map: map ? sourceMap(map, currentInput()) : null, doc: view.state.doc, symbols: null };
+  const input = currentInput();
+  const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
+  placeServer(input.length);
   shown = state;
   markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
