@@ -205,19 +205,32 @@ async function readTables() {
   return tables;
 }
 
+// A program up to this size has the origins of its output lines handed
+// over with its output, in the same frame (they take about as long as the
+// conversion); a larger one's come last, once its output and problems are
+// shown.
+const MAP_WITH_OUTPUT = 100_000;
+
 // One request: converts `input` and hands the result, with the origins of
-// its lines, to `answer` at once;
+// its lines where it is small, to `answer` at once;
 // then, if asked and the build can, analyses it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
-// page would not show this analysis). Between the two, the page draws the
-// output and a newer request may come in.
+// page would not show this analysis), and the origins of a larger one's
+// lines last ('mapped'). Between them, the page draws the output and a
+// newer request may come in.
 async function run(input, name, wantAnalysis, answer, superseded = () => false) {
   const converted = await convert(input, name);
-  converted.map = await lineMap(input, name);
+  const mapNow = input.length <= MAP_WITH_OUTPUT;
+  converted.map = mapNow ? await lineMap(input, name) : null;
   answer('converted', converted);
-  if (!wantAnalysis || !await canAnalyse()) return;
+  if (wantAnalysis && await canAnalyse()) {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (superseded()) return;
+    answer('analysed', await analyse(input, name));
+  }
+  if (mapNow) return;
   await new Promise((resolve) => setTimeout(resolve, 0));
-  if (!superseded()) answer('analysed', await analyse(input, name));
+  if (!superseded()) answer('mapped', { map: await lineMap(input, name) });
 }
 
 // In a worker: a message { id, input, name, analyse } asks for a run; each

@@ -121,5 +121,6 @@ engine.onResult = (id, kind, result) => {
   if (id !== version) return;  // an older program's: never shown
   if (kind === 'converted') showConverted(result);
   else if (kind === 'analysed') showAnalysed(result);
+  else if (kind === 'mapped') showStructure(result.map);
   else showFailure(result);
 };

@@ -35,26 +35,27 @@ export function sourceMap(words, bytes) {
   const kind = new Uint8Array(count);
   const size = new Int32Array(count);
   const segment = new Int32Array(count);
-  const withSource = [];  // the output lines (from 0) that come from the source
-  const starts = [];
-  const ends = [];
-  const names = [];
-  for (let i = 0; i < count; i++) {
+  let sourced = 0;
+  for (let i = 0; i < count; i++) if (words[i * WORDS] !== KIND.frame) sourced++;
+  const withSource = new Int32Array(sourced);  // the output lines (from 0) that come from the source
+  const starts = new Int32Array(sourced);
+  const ends = new Int32Array(sourced);
+  const names = new Int32Array(sourced);
+  const place = new Int32Array(count).fill(-1);  // each output line's place in these, -1 for none
+  for (let i = 0, k = 0; i < count; i++) {
     const w = i * WORDS;
     kind[i] = words[w];
     size[i] = words[w + 4];
     segment[i] = words[w + 5];
     if (kind[i] === KIND.frame) continue;
-    withSource.push(i);
-    starts.push(words[w + 1]);
-    names.push(words[w + 2]);
-    ends.push(Math.max(words[w + 1], words[w + 3] - 1));
+    withSource[k] = i;
+    starts[k] = words[w + 1];
+    names[k] = words[w + 2];
+    ends[k] = Math.max(words[w + 1], words[w + 3] - 1);
+    place[i] = k++;
   }
   const fromLine = linesOf(bytes, starts);
   const toLine = linesOf(bytes, ends);
-  // Each output line's place in the lists above, -1 for none.
-  const place = new Int32Array(count).fill(-1);
-  withSource.forEach((line, k) => { place[line] = k; });
   return {
     count, kind, size, segment, withSource, fromLine, toLine, place, names, ends, bytes,
   };
