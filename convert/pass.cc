@@ -66,3 +66,20 @@ Status ConvertLabels(TokenReader* reader, Output* out,
   }
   return EndOfInput(*reader, kConverted);
 }
+
+Status NoteLineOrigins(ByteSource* source, const std::string& main_name,
+                       LineOrigins* origins) {
+  ReaderOptions options;
+  options.keep_positions = true;
+  TokenReader reader(source, options);
+  origins->reader = &reader;
+  Output out;
+  out.origins = origins;
+  WriteHeader(&out);
+  std::string segment_name = main_name;
+  Status status = ConvertLabels(&reader, &out, &segment_name);
+  if (status == kConverted)
+    WriteTrailer(&out, segment_name);
+  origins->reader = nullptr;
+  return status;
+}

@@ -28,4 +28,11 @@ inline constexpr char kWarningAfterName[] = "\" not in top level!";
 Status ConvertLabels(TokenReader* reader, Output* out,
                      std::string* segment_name);
 
+// Converts all of `source` as the command does, the first segment stored
+// under `main_name`: the header, the pass and, where it ends well, the
+// trailer, each line noted in `origins` in place of being written. Gives
+// the pass's status; the lines are those written up to where it stopped.
+Status NoteLineOrigins(ByteSource* source, const std::string& main_name,
+                       LineOrigins* origins);
+
 #endif  // VELDOR_CONVERT_PASS_H_

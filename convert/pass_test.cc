@@ -22,18 +22,8 @@ struct Expected {
 // MAIN, and the status of the pass.
 std::vector<LineOrigin> OriginsOf(const std::string& program, Status* status) {
   MemorySource source(program);
-  ReaderOptions options;
-  options.keep_positions = true;
-  TokenReader reader(&source, options);
   LineOrigins origins;
-  origins.reader = &reader;
-  Output out;
-  out.origins = &origins;
-  WriteHeader(&out);
-  std::string segment_name = "MAIN";
-  *status = ConvertLabels(&reader, &out, &segment_name);
-  if (*status == kConverted)
-    WriteTrailer(&out, segment_name);
+  *status = NoteLineOrigins(&source, "MAIN", &origins);
   return origins.lines;
 }
 

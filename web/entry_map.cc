@@ -12,7 +12,6 @@
 #include "convert/pass.h"
 #include "failures.h"
 #include "language/byte_source.h"
-#include "language/token_reader.h"
 
 namespace {
 
@@ -38,17 +37,8 @@ extern "C" const std::int32_t* veldor_convert_map(const char* text,
                                                   const char* main_name) {
   std::set_new_handler(OutOfMemory);
   MemorySource source(std::string_view(text, size));
-  ReaderOptions options;
-  options.keep_positions = true;
-  TokenReader reader(&source, options);
   LineOrigins origins;
-  origins.reader = &reader;
-  Output out;
-  out.origins = &origins;
-  WriteHeader(&out);
-  std::string segment_name = main_name;
-  if (ConvertLabels(&reader, &out, &segment_name) == kConverted)
-    WriteTrailer(&out, segment_name);
+  NoteLineOrigins(&source, main_name, &origins);
   std::vector<std::int32_t> words;
   words.reserve(1 + 6 * origins.lines.size());
   words.push_back(static_cast<std::int32_t>(origins.lines.size()));
