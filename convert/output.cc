@@ -7,11 +7,43 @@
 
 namespace {
 
+// Notes a line of `size` bytes as coming from `origins->next`, or from
+// the reader's token.
+void NoteLine(LineOrigins* origins, std::size_t size) {
+  LineOrigin line = origins->next;
+  if (line.kind == LineKind::kToken) {
+    line.from = line.name = origins->reader->start().offset;
+    line.to = origins->reader->end_offset();
+  }
+  line.size = size;
+  origins->lines.push_back(line);
+}
+
 // Hands `bytes` to the operating system in one call, unless a write has
-// failed already.
+// failed already; or notes the line where origins are kept.
 void Send(Output* out, std::string_view bytes) {
+  if (out->origins != nullptr) {
+    NoteLine(out->origins, bytes.size());
+    return;
+  }
   if (!out->failed && !WriteOutput(bytes.data(), bytes.size()))
     out->failed = true;
+}
+
+// Where origins are kept: the lines written next come from no source
+// and belong to the segment `segment` (-1 for none).
+void StartSegment(Output* out, std::int64_t segment) {
+  if (out->origins != nullptr) {
+    out->origins->next = LineOrigin();
+    out->origins->next.segment = segment;
+  }
+}
+
+// Where origins are kept: the lines written next belong to the segment
+// after the one under way, and keep their source.
+void NextSegment(Output* out) {
+  if (out->origins != nullptr)
+    ++out->origins->next.segment;
 }
 
 // Makes the line hold at least `size` bytes. The old line goes before a
@@ -55,7 +87,10 @@ void SendLine(Output* out, std::string_view only) {
 }  // namespace
 
 void WriteHeader(Output* out) {
+  StartSegment(out, -1);
   SendLine(out, "\\<<");
+  StartSegment(out, 0);
+  NoteSource(out, LineKind::kToken);
 }
 
 void WriteTokenLine(Output* out, std::string_view token) {
@@ -64,6 +99,7 @@ void WriteTokenLine(Output* out, std::string_view token) {
 
 void WriteJumpLine(Output* out, std::string_view label) {
   SendLine(out, "#6FD1h SYSEVAL ", label);
+  NoteSource(out, LineKind::kToken);
 }
 
 void WriteSegmentBreak(Output* out, std::string_view label,
@@ -71,11 +107,18 @@ void WriteSegmentBreak(Output* out, std::string_view label,
   SendLine(out, label);
   SendLine(out, "\\>>");
   SendLine(out, "'", segment_name, "' STO");
+  NextSegment(out);
   SendLine(out, "\\<<");
+  NoteSource(out, LineKind::kToken);
 }
 
 void WriteTrailer(Output* out, std::string_view segment_name) {
+  // The store of the last segment is part of it; the closing line, of
+  // none.
+  if (out->origins != nullptr)
+    StartSegment(out, out->origins->next.segment);
   SendLine(out, "'", segment_name, "'");
   SendLine(out, " STO ");
+  StartSegment(out, -1);
   Send(out, "\\>>");  // the last line, with no line end
 }

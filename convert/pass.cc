@@ -41,15 +41,21 @@ Status ConvertLabels(TokenReader* reader, Output* out,
     std::string_view token = reader->token();
     Keyword keyword = KeywordOf(token);
     if (keyword == Keyword::kLabel) {
+      std::uint64_t from = reader->start().offset;
       if (!reader->Next())
         return EndOfInput(*reader, kPrematureEnd);
+      NoteSource(out, LineKind::kBreak, from, reader->start().offset,
+                 reader->end_offset());
       std::string_view label = reader->token();
       WarnIfNotTopLevel(label, depth);
       WriteSegmentBreak(out, label, *segment_name);
       *segment_name = label;
     } else if (keyword == Keyword::kJump) {
+      std::uint64_t from = reader->start().offset;
       if (!reader->Next())
         return EndOfInput(*reader, kPrematureEnd);
+      NoteSource(out, LineKind::kJump, from, reader->start().offset,
+                 reader->end_offset());
       WriteJumpLine(out, reader->token());
     } else {
       depth += DelimiterStep(token);
@@ -59,4 +65,21 @@ Status ConvertLabels(TokenReader* reader, Output* out,
       return kWriteFailed;
   }
   return EndOfInput(*reader, kConverted);
+}
+
+Status NoteLineOrigins(ByteSource* source, const std::string& main_name,
+                       LineOrigins* origins) {
+  ReaderOptions options;
+  options.keep_positions = true;
+  TokenReader reader(source, options);
+  origins->reader = &reader;
+  Output out;
+  out.origins = origins;
+  WriteHeader(&out);
+  std::string segment_name = main_name;
+  Status status = ConvertLabels(&reader, &out, &segment_name);
+  if (status == kConverted)
+    WriteTrailer(&out, segment_name);
+  origins->reader = nullptr;
+  return status;
 }

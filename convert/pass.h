@@ -22,7 +22,17 @@ inline constexpr char kWarningAfterName[] = "\" not in top level!";
 // console. Gives kConverted when no token remains, `segment_name` holding
 // the last segment's name; else the failure that stopped it: a keyword
 // with no name behind it, a failed read or write, a token too long.
+// Where `out` keeps origins (their reader `reader`), each line is noted
+// with the source it comes from, which the reader gives when it keeps
+// positions.
 Status ConvertLabels(TokenReader* reader, Output* out,
                      std::string* segment_name);
+
+// Converts all of `source` as the command does, the first segment stored
+// under `main_name`: the header, the pass and, where it ends well, the
+// trailer, each line noted in `origins` in place of being written. Gives
+// the pass's status; the lines are those written up to where it stopped.
+Status NoteLineOrigins(ByteSource* source, const std::string& main_name,
+                       LineOrigins* origins);
 
 #endif  // VELDOR_CONVERT_PASS_H_

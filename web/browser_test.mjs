@@ -194,10 +194,11 @@ function problemRows(page) {
     [...row.children].map((part) => part.textContent).join(' ')));
 }
 
-// The output view's visible lines, their end marks aside.
+// The output view's visible lines, their end marks and jump notes aside.
 function outputLines(page) {
-  return page.locator('#output .cm-line').evaluateAll((lines) =>
-    lines.map((line) => line.textContent.replace(/\u21b5$/, '')));
+  return page.locator('#output .cm-line').evaluateAll((lines) => lines.map((line) =>
+    [...line.childNodes].filter((n) => !(n.classList && n.classList.contains('cm-jump-note')))
+      .map((n) => n.textContent).join('').replace(/\u21b5$/, '')));
 }
 
 // Checks that the page shows for the program on screen what the command
@@ -679,6 +680,271 @@ describe('using the page', () => {
     for (let i = 0; i < 50 && (await clipboard()).length === 0; i++) await page.waitForTimeout(20);
     assert.ok((await clipboard()).equals(want), 'Ctrl+A, Ctrl+C in the output');
   });
+});
+
+// The active line of the program editor, as its gutter shows it.
+const activeLine = (page) => page.locator('#editor .cm-lineNumbers .cm-activeLineGutter').textContent().then(Number);
+// The word `text` on source line `line` of the program editor.
+const wordOn = (page, line, text) => page.locator('#editor .cm-line').nth(line - 1).getByText(text, { exact: true });
+// The lines marked in a view ('#editor' or '#output'), by number.
+const markedLines = (page, view) => page.locator(`${view} .cm-line`).evaluateAll((lines) => {
+  const view = lines[0].closest('.cm-editor');
+  const numbers = [...view.querySelectorAll('.cm-lineNumbers .cm-gutterElement')]
+    .filter((g) => g.offsetHeight > 0).map((g) => ({ top: g.getBoundingClientRect().top, n: Number(g.textContent) }));
+  return lines.filter((l) => l.classList.contains('cm-linked-line')).map((l) => {
+    const top = l.getBoundingClientRect().top;
+    return numbers.reduce((a, b) => (Math.abs(b.top - top) < Math.abs(a.top - top) ? b : a)).n;
+  });
+});
+// Whether an element of the program editor's is in its sight.
+const inSight = (locator) => locator.evaluate((e) => {
+  const box = e.getBoundingClientRect();
+  const scroller = e.closest('.cm-scroller').getBoundingClientRect();
+  return box.top >= scroller.top && box.bottom <= scroller.bottom;
+});
+// The rows of the Structure list, each its parts' texts.
+const structureRows = (page) => page.locator('#structure [role=option]').evaluateAll((rows) =>
+  rows.map((row) => [...row.children].map((part) => part.textContent)));
+// Waits until the Structure list belongs to the program on screen.
+const structureSettled = (page) => page.waitForFunction(() => {
+  const list = document.getElementById('structure');
+  return list.getAttribute('aria-busy') === 'false' && list.dataset.shown === document.getElementById('result').dataset.shown;
+});
+
+// The bytes of each segment's store in a converted output: from the
+// line after the outer program's opening to each store, its STO line
+// included, the last store's two lines too, the closing line left out.
+function segmentBytes(output) {
+  const lines = output.toString('latin1').split('\r\n');
+  const sizes = [0];
+  for (let i = 1; i < lines.length - 1; i++) {
+    sizes[sizes.length - 1] += lines[i].length + 2;
+    if (/^'.*' STO$/.test(lines[i])) sizes.push(0);
+  }
+  return sizes;
+}
+
+describe('the structure and the language server', () => {
+  let page;
+  before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
+  after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
+  const menu = path.join(SOURCE, 'examples', 'menu.txt');
+  const openMenu = async () => {
+    await page.getByLabel('Examples').selectOption('menu');
+    await settled(page);
+    await structureSettled(page);
+  };
+
+  test('Structure lists the segments as they are stored, with their lines and bytes; Enter goes to a label', { timeout: 60_000 }, async () => {
+    await openMenu();
+    const sizes = segmentBytes(runCommand(menu, 'MENU').output);
+    const bytes = (n) => `${n} bytes`;
+    assert.deepEqual(await structureRows(page), [
+      ['MENU', 'main function', 'lines 1–6', bytes(sizes[0])],
+      ['ADD', 'label', 'lines 7–8', bytes(sizes[1])],
+      ['MUL', 'label', 'lines 9–10', bytes(sizes[2])],
+      ['DONE', 'label', 'lines 11–13', bytes(sizes[3])],
+    ]);
+    assert.equal(await page.locator('#structure-count').textContent(), '4 segments');
+    // One stop of the Tab key; the arrows move in it; Enter goes to the
+    // label, the focus with it.
+    await page.locator('#structure').focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.locator('#structure [aria-selected=true] .segment-name').textContent(), 'MUL');
+    assert.equal(await page.locator('#structure').getAttribute('aria-activedescendant'),
+      await page.locator('#structure [aria-selected=true]').getAttribute('id'));
+    await page.keyboard.press('Enter');
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor has no focus');
+    assert.equal(await activeLine(page), 9);
+    await page.locator('#structure').focus();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#structure')), null, 'Tab stays in the list');
+    // A click chooses too; the name follows the main function's.
+    await page.locator('#structure [role=option]').nth(1).click();
+    assert.equal(await activeLine(page), 7);
+    await page.getByLabel('Main function name').fill('START');
+    await settled(page);
+    await structureSettled(page);
+    assert.equal((await structureRows(page))[0][0], 'START');
+    await page.getByLabel('Main function name').fill('MENU');
+    await settled(page);
+  });
+
+  test('an output line marks the source line it came from; a source line marks its output lines; jumps say where they go', { timeout: 60_000 }, async () => {
+    await openMenu();
+    const want = runCommand(menu, 'MENU').output.toString('latin1').split('\r\n');
+    // Every jump line notes the line of its label.
+    const notes = await page.locator('#output .cm-line').evaluateAll((lines) => lines
+      .filter((l) => l.querySelector('.cm-jump-note'))
+      .map((l) => [l.firstChild.textContent, l.querySelector('.cm-jump-note').textContent]));
+    assert.deepEqual(notes.slice(0, 3), [
+      ['#6FD1h SYSEVAL ADD', '→ line 7'], ['#6FD1h SYSEVAL MUL', '→ line 9'], ['#6FD1h SYSEVAL DONE', '→ line 11']]);
+    // Choosing the jump to MUL (a click) marks line 5 alone in the program.
+    const jumpLine = want.indexOf('#6FD1h SYSEVAL MUL') + 1;
+    await page.locator('#output .cm-line').nth(jumpLine - 1).click();
+    assert.deepEqual(await markedLines(page, '#editor'), [5]);
+    assert.ok(await outputView(page).evaluate((e) => e === document.activeElement), 'the output lost the focus');
+    // The arrow keys choose too: the next line down, END, is line 5's.
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await markedLines(page, '#editor'), [5]);
+    // A segment break's four lines come from its label; the trailer from
+    // no source line.
+    await page.keyboard.press('Control+End');
+    assert.deepEqual(await markedLines(page, '#editor'), []);
+    const breakLine = want.indexOf("'MUL' STO") + 1;
+    await page.locator('#output .cm-line').filter({ hasText: "'MUL' STO" }).click();
+    assert.deepEqual(await markedLines(page, '#editor'), [11]);
+    // The cursor on source line 9 (GLABEL MUL) marks the four lines of its
+    // break and nothing else.
+    await wordOn(page, 9, 'MUL').click();
+    const start = want.indexOf('MUL') + 1;
+    assert.deepEqual(await markedLines(page, '#output'), [start, start + 1, start + 2, start + 3]);
+    assert.ok(breakLine > start + 3);
+  });
+
+  test('choosing an output line scrolls the program editor to its source line', { timeout: 60_000 }, async () => {
+    const lines = Array.from({ length: 200 }, (_, i) => `  ${i} DROP`);
+    const program = ['\\<<', ...lines, '  GOTOGL END', 'GLABEL END', '\\>>'].join('\n');
+    await programEditor(page).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.insertText(program);
+    await settled(page);
+    await structureSettled(page);
+    await programEditor(page).press('Control+Home');
+    await outputView(page).click();
+    await page.keyboard.press('Control+End');
+    // Up from the trailer, which comes from no source line, to the
+    // closing token of the program.
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowUp');
+    await page.waitForTimeout(100);
+    assert.deepEqual(await markedLines(page, '#editor'), [204]);
+    assert.ok(await inSight(page.locator('#editor .cm-linked-line')), 'the marked line is out of sight');
+  });
+
+  test('F12 and Ctrl+click on a jump go to its label; Shift+F12 lists every jump to it', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await wordOn(page, 4, 'ADD').click();
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => document.querySelector('#editor .cm-activeLineGutter').textContent === '7');
+    await wordOn(page, 6, 'DONE').click({ modifiers: ['Control'] });
+    await page.waitForFunction(() => document.querySelector('#editor .cm-activeLineGutter').textContent === '11');
+    await page.keyboard.press('Shift+F12');
+    const list = page.getByRole('listbox', { name: 'Reference list' });
+    await list.waitFor();
+    assert.deepEqual((await list.getByRole('option').allTextContents()).map((t) => t.trim()), [
+      '6:   GOTOGL DONE', '8:   + GOTOGL DONE', '10:   * GOTOGL DONE', '11: GLABEL DONE']);
+    assert.ok(await list.evaluate((e) => e === document.activeElement), 'the list has no focus');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.equal(await activeLine(page), 8);
+    await programEditor(page).press('Escape');
+    assert.equal(await list.count(), 0, 'Esc leaves the list open');
+  });
+
+  test('F2 renames a label and every jump to it, and refuses a name that cannot be one', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await wordOn(page, 8, 'DONE').click();
+    await page.keyboard.press('F2');
+    const field = page.getByLabel('New name for DONE');
+    await field.waitFor();
+    assert.equal(await field.inputValue(), 'DONE');
+    await page.keyboard.type('FINI');  // the name is selected: typing replaces it
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('#editor').textContent.includes('DONE "DONE"'));
+    await settled(page);
+    const text = await programEditor(page).evaluate((e) => e.cmView ? '' : [...e.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
+    assert.equal((text.match(/\bFINI\b/g) || []).length, 4);
+    assert.ok(text.includes('"DONE"'), 'a string was renamed');
+    await structureSettled(page);
+    assert.equal((await structureRows(page))[3][0], 'FINI');
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement));
+    // Undo takes the whole rename back in one step.
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.ok((await programEditor(page).textContent()).includes('GLABEL DONE'));
+    // A name with a space would be two tokens: the server says so.
+    await wordOn(page, 7, 'ADD').click();
+    await page.keyboard.press('F2');
+    await page.getByLabel('New name for ADD').fill('TWO WORDS');
+    await page.keyboard.press('Enter');
+    await page.locator('.cm-lsp-message-error').filter({ hasText: 'cannot hold whitespace' }).waitFor();
+    assert.ok((await programEditor(page).textContent()).includes('GLABEL ADD'));
+    await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
+  });
+
+  test('resting the pointer on a jump or a label tells what it is', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await wordOn(page, 5, 'MUL').hover();
+    const tip = page.locator('.cm-lsp-hover-tooltip');
+    await tip.waitFor();
+    assert.match(await tip.innerText(), /^jump to label MUL, line 9\s+GLABEL MUL/);
+    await page.mouse.move(1, 1);
+    await tip.waitFor({ state: 'detached' });
+    await wordOn(page, 11, 'DONE').hover();
+    await tip.waitFor();
+    assert.match(await tip.innerText(), /^label DONE: 3 jumps reach it; it starts the segment stored under DONE, lines 11-13\./);
+    await page.mouse.move(1, 1);
+  });
+
+  test('label names complete after GOTOGL', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await page.locator('#editor .cm-line').nth(11).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' GOTOGL M');
+    const options = page.locator('.cm-tooltip-autocomplete [role=option]');
+    await options.first().waitFor();
+    assert.deepEqual((await options.allTextContents()).sort(), ['MENUmain function', 'MULlabel, line 9']);
+    await page.waitForTimeout(200);  // the list takes keys once a person could see it
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    assert.match(await page.locator('#editor .cm-line').nth(11).textContent(), /GOTOGL (MUL|MENU)$/);
+  });
+
+  test('a large program is served by the worker, a small one again by the page', { timeout: 120_000 }, async () => {
+    const big = generated(300_000);
+    await chooseFile(page, big, 'MAIN');
+    await structureSettled(page);
+    const firstLabel = /GLABEL (\S+)/.exec(fs.readFileSync(big, 'latin1'));
+    const labelLine = fs.readFileSync(big, 'latin1').slice(0, firstLabel.index).split('\n').length;
+    await programEditor(page).click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(` GOTOGL ${firstLabel[1]}`);
+    await settled(page);
+    await page.keyboard.press('F12');
+    await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter').textContent === String(n), labelLine);
+    const sizes = segmentBytes(runCommand(writeInput('big-typed.txt',
+      Buffer.concat([fs.readFileSync(big), Buffer.from(` GOTOGL ${firstLabel[1]}`)])), 'MAIN').output);
+    assert.deepEqual((await structureRows(page)).map((row) => row[3]), sizes.map((n) =>
+      n < 1000 ? `${n} bytes` : `${(n / 1e3).toFixed(1)} kB`));
+    await openMenu();
+    await wordOn(page, 4, 'ADD').click();
+    await page.keyboard.press('F12');
+    await page.waitForFunction(() => document.querySelector('#editor .cm-activeLineGutter').textContent === '7');
+    assert.deepEqual(page.errors, []);
+  });
+
+  for (const scheme of ['light', 'dark']) {
+    test(`axe finds nothing in ${scheme} mode with a hover, marked lines and the structure shown`, { timeout: 60_000 }, async () => {
+      const other = await openPage(ORIGINS[0][1](), { scheme });
+      try {
+        await other.getByLabel('Examples').selectOption('menu');
+        await settled(other);
+        await structureSettled(other);
+        await other.locator('#output .cm-line').filter({ hasText: 'SYSEVAL MUL' }).click();
+        await other.locator('#structure').focus();
+        await wordOn(other, 4, 'ADD').hover();
+        await other.locator('.cm-lsp-hover-tooltip').waitFor();
+        assert.ok(await other.locator('#output .cm-linked-line, #editor .cm-linked-line').count() > 0);
+        assert.deepEqual(await axeViolations(other), []);
+        assert.deepEqual(other.errors, []);
+      } finally {
+        await other.context().close();
+      }
+    });
+  }
 });
 
 describe('the page for everyone', () => {

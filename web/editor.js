@@ -47,8 +47,9 @@ const calculatorLanguage = StreamLanguage.define({
 // `labelId`. `onChange({ opened, info })` follows every change of the
 // text or of the program's description (program_info.js): `opened` where
 // a program was opened, or its opening undone or redone, `info` the
-// description where it changed, else null.
-export function createProgramEditor(parent, labelId, onChange) {
+// description where it changed, else null. `extensions` add to it (the
+// language server's navigation, the marked lines).
+export function createProgramEditor(parent, labelId, onChange, extensions = []) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -71,11 +72,13 @@ export function createProgramEditor(parent, labelId, onChange) {
           if (!update.docChanged && effects.length === 0) return;
           onChange({ opened: effects.some((e) => e.value.opened), info: effects.length ? update.state.field(infoField) : null });
         }),
+        extensions,
       ],
     }),
   });
 
   return {
+    view,
     // The text as it is converted, with the line ends it was given.
     text: () => view.state.sliceDoc(),
     // The text as a document (a CodeMirror Text).

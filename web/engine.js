@@ -4,7 +4,7 @@
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
 // `createVeldor`. Called in the page, the function returns { run,
-// canAnalyse, tables, packRows }; called as a worker's script with
+// canAnalyse, tables, packRows, lsp }; called as a worker's script with
 // `inWorker` true, it answers the page's messages instead.
 
 // A growing byte buffer for what a run writes to standard output or
@@ -230,6 +230,52 @@ async function analyse(input, name) {
   };
 }
 
+// The origins of the output lines of `input` with the main function
+// `name`, as veldor_convert_map gives them (entry_map.cc): six words a
+// line (kind, source start, name start, source end, size, segment), in a
+// buffer of their own.
+async function lineMap(input, name) {
+  const module = await ready();
+  const text = copyIn(module, input);
+  const mainName = copyIn(module, new TextEncoder().encode(name));
+  let words;
+  try {
+    const at = module._veldor_convert_map(text, input.length, mainName) >> 2;
+    const count = module.HEAP32[at];
+    words = module.HEAP32.slice(at + 1, at + 1 + 6 * count);
+  } catch (e) {
+    instance = null;
+    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
+    return null;
+  }
+  module._free(text);
+  module._free(mainName);
+  return words;
+}
+
+// The language server of this instance: takes one JSON-RPC message (a
+// string) and gives the messages it sent back, one a line (none holds a
+// line feed: the server writes JSON without one). An instance made anew
+// has a new server, which knows nothing of the documents: `fresh` says so
+// on the first answer of each.
+let serverInstance = null;
+async function lsp(message) {
+  const module = await ready();
+  const fresh = serverInstance !== module;
+  serverInstance = module;
+  const bytes = new TextEncoder().encode(message);
+  const at = copyIn(module, bytes);
+  let answer;
+  try {
+    answer = module.UTF8ToString(module._veldor_lsp(at, bytes.length));
+  } catch (e) {
+    instance = null;
+    throw new Error('the language server stopped: ' + (e && e.message || e));
+  }
+  module._free(at);
+  return { fresh, messages: answer };
+}
+
 // The commands' tables of statuses and messages and the kinds of
 // findings, as veldor_tables gives them: read once.
 let tables = null;
@@ -239,18 +285,34 @@ async function readTables() {
   return tables;
 }
 
-// One request: converts `input` and hands the result to `answer` at once;
+// A program up to this size has the origins of its output lines handed
+// over with its output, in the same frame (they take about as long as the
+// conversion); a larger one's come last, once its output and problems are
+// shown.
+const MAP_WITH_OUTPUT = 100_000;
+
+// One request: converts `input` and hands the result, with the origins of
+// its lines where it is small, to `answer` at once;
 // then, if asked and the build can, analyses it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
-// page would not show this analysis). Between the two, the page draws the
-// output and a newer request may come in, unless `atOnce`: a small
-// program on the page is analysed in the same task, so that its output,
-// status and problems are drawn together, in one frame.
+// page would not show this analysis), and the origins of a larger one's
+// lines last ('mapped'). Between them, the page draws the output and a
+// newer request may come in, unless `atOnce`: a small program on the page
+// is analysed in the same task, so that its output, status and problems
+// are drawn together, in one frame.
 async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false) {
-  answer('converted', await convert(input, name));
-  if (!wantAnalysis || !await canAnalyse()) return;
-  if (!atOnce) await new Promise((resolve) => setTimeout(resolve, 0));
-  if (!superseded()) answer('analysed', await analyse(input, name));
+  const converted = await convert(input, name);
+  const mapNow = input.length <= MAP_WITH_OUTPUT;
+  converted.map = mapNow ? await lineMap(input, name) : null;
+  answer('converted', converted);
+  if (wantAnalysis && await canAnalyse()) {
+    if (!atOnce) await new Promise((resolve) => setTimeout(resolve, 0));
+    if (superseded()) return;
+    answer('analysed', await analyse(input, name));
+  }
+  if (mapNow) return;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  if (!superseded()) answer('mapped', { map: await lineMap(input, name) });
 }
 
 // The buffers of a result that a worker hands over rather than copies.
@@ -260,7 +322,9 @@ function buffersOf(kind, result) {
     return rows ? [rows.line, rows.column, rows.offset, rows.end, rows.kind, rows.error, rows.converter,
       rows.textStart].map((column) => column.buffer) : [];
   }
+  if (kind === 'mapped') return [result.map.buffer];
   const moved = [result.stdout.buffer, result.stderr.buffer];
+  if (result.map) moved.push(result.map.buffer);
   if (result.output) moved.push(result.output.buffer);
   return moved;
 }
@@ -287,7 +351,17 @@ if (inWorker) {
     }
     working = false;
   };
+  // A message { lsp } is one for the language server, answered at once
+  // with { lsp, fresh } or { lsp: null, error }, in the order they came.
+  let lspQueue = Promise.resolve();
   self.onmessage = (event) => {
+    if ('lsp' in event.data) {
+      const message = event.data.lsp;
+      lspQueue = lspQueue.then(() => lsp(message)).then(
+        ({ fresh, messages }) => self.postMessage({ lsp: messages, fresh }),
+        (e) => self.postMessage({ lsp: null, error: String(e && e.message || e) }));
+      return;
+    }
     newest = event.data;
     if (!working) work();
   };
@@ -298,4 +372,4 @@ if (inWorker) {
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables, packRows };
+return { run, canAnalyse, tables: readTables, packRows, lsp };

@@ -64,6 +64,7 @@ export const engine = {
   busy: false,      // on the page: a large request under way
   ready: null,      // settles once the engine has started
   onResult: null,   // set by the page
+  onLsp: null,      // set by the language server's transport (lsp_transport.js)
 
   // Starts the page's instance and a worker, or settles for the page
   // alone when no worker starts, and says on the page which it is.
@@ -128,9 +129,23 @@ export const engine = {
     this.busy = false;
   },
 
+  // Hands `message` (JSON-RPC text) to a language server: the page's own
+  // where `onPage` or where no worker started, else the worker's. Its
+  // answers go to onLsp({ lsp, fresh, onPage }), or { lsp: null, error,
+  // onPage } where it failed.
+  lspSend(message, onPage) {
+    if (this.worker && !onPage) {
+      this.worker.postMessage({ lsp: message });
+      return;
+    }
+    this.local.lsp(message).then(({ fresh, messages }) => this.onLsp({ lsp: messages, fresh, onPage: true }),
+      (e) => this.onLsp({ lsp: null, error: String(e && e.message || e), onPage: true }));
+  },
+
   // An answer from the worker.
   answer(data) {
-    if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
+    if ('lsp' in data) this.onLsp({ ...data, onPage: false });
+    else if (data.error !== undefined) this.onResult(data.id, 'failed', new Error(data.error));
     else this.onResult(data.id, data.kind, data.result);
   },
 

@@ -16,6 +16,7 @@ import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
 import { countRows, emptyTable, tableOf } from './problem_table.js';
 import { problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
+import { showNoStructure, showStructure } from './structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
 } from './result.js';
@@ -93,6 +94,7 @@ function showNone(status, sentence, className) {
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
   showProblems(emptyTable(), { more: false, version, checker: engine.checker });
+  showNoStructure();
 }
 
 // Shows that there is nothing to convert, and why.
@@ -122,6 +124,7 @@ async function draw(run, table) {
   const done = await showConversion(run.result, details(run, table), () => run.id === version);
   if (!done || run.id !== version) return false;
   shownVersion = run.id;
+  showStructure(run.map || run.result.map);
   showProblems(table || tableOf(run.rows), { more: !table && engine.checker, version: run.id,
     checker: engine.checker, labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
@@ -134,6 +137,15 @@ function showConverted(result) {
   conversion.result = result;
   conversion.rows = conversionProblems(result, engine.messages);
   if (!conversion.local) conversion.drawn = draw(conversion, engine.checker ? null : tableOf(conversion.rows));
+}
+
+// The origins of the output lines of the program on screen, which a large
+// program's run hands over last: shown once its output is.
+async function showMapped(result) {
+  const run = conversion;
+  run.map = result.map;
+  const drawn = run.drawn ? await run.drawn : shownVersion === run.id;
+  if (drawn && run.id === version) showStructure(run.map);
 }
 
 // The analysis of the program on screen: the checker's findings and the
@@ -161,5 +173,6 @@ engine.onResult = (id, kind, result) => {
   if (id !== version || !conversion || conversion.id !== id) return;  // an older program's: never shown
   if (kind === 'converted') showConverted(result);
   else if (kind === 'analysed') showAnalysed(result);
+  else if (kind === 'mapped') showMapped(result);
   else showFailure(result);
 };

@@ -14,6 +14,9 @@
 // A pause is the longest task the browser reports (PerformanceObserver
 // 'longtask', tasks over 50 ms) or the longest gap between two frames,
 // whichever is longer; the aim is none over 50 ms.
+// Then, 10 times, F12 on a jump at the program's end to its label near
+// the top: the time from the key's keydown to the cursor on the label's
+// line, through the language server; its median and the slowest.
 //
 //   node web/keystroke_bench.mjs [SIZE] [--mistakes]   (after cmake --build --preset web)
 //
@@ -32,6 +35,7 @@ const args = process.argv.slice(2);
 const SIZE = Number(args.find((a) => !a.startsWith('--')) || 10_000);
 const MISTAKES = args.includes('--mistakes');
 const KEYSTROKES = 20;
+const JUMPS = 10;
 // The largest program the page follows at each keystroke (follow.js).
 const FOLLOW_LIMIT = 1_000_000;
 
@@ -41,6 +45,11 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');
 execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input, ...(MISTAKES ? ['--mistakes'] : [])]);
+// A jump to the first label, at the very end, where the typing leaves the
+// cursor.
+const firstLabel = /GLABEL (\S+)/.exec(fs.readFileSync(input, 'latin1'));
+const labelLine = fs.readFileSync(input, 'latin1').slice(0, firstLabel.index).split('\n').length;
+fs.appendFileSync(input, `GOTOGL ${firstLabel[1]}`);
 
 const browser = await launchHeadless();
 try {
@@ -54,17 +63,11 @@ try {
     let longest = 0;
     let last = 0;
     let watching = false;
-    window.longTasks = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (watching) {
-        longest = Math.max(longest, entry.duration);
-        window.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
-      }
+      for (const entry of list.getEntries()) if (watching) longest = Math.max(longest, entry.duration);
     }).observe({ type: 'longtask' });
-    window.gaps = [];
     const frame = (now) => {
       if (!watching) return;
-      if (now - last > 50) window.gaps.push([Math.round(last), Math.round(now - last)]);
       longest = Math.max(longest, now - last);
       last = now;
       requestAnimationFrame(frame);
@@ -100,7 +103,6 @@ try {
   const opened = await page.evaluate(() => performance.now());
   const started = await page.evaluate(() => window.started);
   const openPause = await page.evaluate(() => window.pauses.longest());
-  if (process.env.DEBUG) console.log(started, await page.evaluate(() => JSON.stringify({ long: window.longTasks, gaps: window.gaps })));
   const rows = await page.evaluate(() => document.getElementById('problems-count').textContent);
 
   // Each keystroke: keydown, the output of the new program on screen (the
@@ -143,6 +145,29 @@ try {
   const timings = await page.evaluate(() => window.timings.map(({ down, shown, frame }) => ({ down, shown, frame })));
   const shown = timings.filter((t) => t.shown !== undefined).map((t) => t.shown - t.down);
   const frame = timings.map((t) => t.frame - t.down);
+
+  // F12: keydown to the cursor's line (the active line's number in the
+  // gutter) being the label's.
+  await page.evaluate((line) => {
+    window.jumps = [];
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'F12') window.jumps.push({ down: performance.now() });
+    }, true);
+    const gutter = document.querySelector('#editor .cm-gutters');
+    new MutationObserver(() => {
+      const t = window.jumps.at(-1);
+      const active = gutter.querySelector('.cm-lineNumbers .cm-activeLineGutter');
+      if (t && !t.arrived && active && active.textContent === String(line)) t.arrived = performance.now();
+    }).observe(gutter, { subtree: true, childList: true, attributes: true, characterData: true });
+  }, labelLine);
+  for (let i = 0; i < JUMPS; i++) {
+    await page.keyboard.press('Control+End');
+    await page.waitForTimeout(50);
+    await page.keyboard.press('F12');
+    await page.waitForFunction((n) => window.jumps.length === n && window.jumps.at(-1).arrived, i + 1,
+      { timeout: 300_000 });
+  }
+  const jumps = await page.evaluate(() => window.jumps.map((t) => t.arrived - t.down));
   console.log(`program of ${fs.statSync(input).size} bytes${MISTAKES ? ' with mistakes' : ''}: ${rows || 'no problems'}`);
   console.log(`choosing the file to its output and problems on screen: ${ms(opened - started)}, ` +
     `longest pause ${ms(openPause)}`);
@@ -150,6 +175,8 @@ try {
   else console.log('keydown to output on screen: not followed at each keystroke (too large)');
   console.log(`keydown to the next frame:   median ${ms(median(frame))}, slowest ${ms(Math.max(...frame))}`);
   console.log(`longest pause while typing: ${ms(typingPause)}`);
+  console.log(`F12 to the cursor at the label (line ${labelLine}), ${jumps.length} times: ` +
+    `median ${ms(median(jumps))}, slowest ${ms(Math.max(...jumps))}`);
   console.log(median(frame) <= 16 ? 'within one frame (16 ms)' : 'SLOWER than one frame (16 ms)');
   console.log(Math.max(openPause, typingPause) <= 50 ? 'no pause over 50 ms' : 'a PAUSE over 50 ms');
 } finally {

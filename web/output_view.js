@@ -4,6 +4,7 @@ import { EditorState, RangeSetBuilder } from '@codemirror/state';
 import { EditorView, Decoration, ViewPlugin, WidgetType } from '@codemirror/view';
 import { documentOf } from './big_text.js';
 import { commonExtensions } from './code_view.js';
+import { followCursor, lineMarks } from './line_marks.js';
 
 // The line-end mark of the output: CR LF, shown after every line that has
 // one.
@@ -45,6 +46,12 @@ const lineEnds = ViewPlugin.fromClass(class {
 // is found by comparison so that only that part is replaced.
 const COMPARE_LIMIT = 2_000_000;
 
+// The output's view, once made.
+let outputView = null;
+export function outputEditorView() {
+  return outputView;
+}
+
 // The output view in `parent`, read-only, labelled by `labelId`. Its line
 // separator is CR LF, the output's own, so that copying a selection gives
 // the DOS text the download holds.
@@ -53,6 +60,7 @@ export function createOutputView(parent, labelId) {
     parent,
     state: EditorState.create({ doc: '', extensions: outputExtensions(labelId) }),
   });
+  outputView = view;
   return {
     // Shows `text`, the output's lines separated by CR LF. Only the part
     // that differs from what is shown is replaced, so that the place the
@@ -96,6 +104,8 @@ function outputExtensions(labelId) {
     EditorState.readOnly.of(true),
     EditorState.lineSeparator.of('\r\n'),
     lineEnds,
+    lineMarks(),
+    followCursor('output', { userOnly: true }),
     EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-readonly': 'true', tabindex: '0' }),
   ];
 }

@@ -7,6 +7,8 @@
 // (or `program`), never after what it replaced.
 import { bytesOf, documentOf, PIECE, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
+import { followCursor, lineMarks } from './line_marks.js';
+import { navigationExtensions } from './navigation.js';
 import { $, nameInput } from './page.js';
 import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
 
@@ -24,7 +26,7 @@ export const editor = createProgramEditor($('editor'), 'program-label', ({ opene
   if (info) showInfo(info);
   changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
   openedQuietly = true;
-});
+}, [navigationExtensions(), lineMarks(), followCursor('program')]);
 
 // Says on the page what the program is: its name and where it comes
 // from, why it is read-only, and the main function's name it brings.
@@ -46,6 +48,12 @@ function showInfo(info) {
 function programName() {
   const name = nameInput.value;
   return /^[\p{L}\p{N}_-]{1,64}$/u.test(name) ? name : 'program';
+}
+
+// Whether the editor shows the bytes one character each (they are not
+// UTF-8 text, or hold NUL), rather than as UTF-8.
+export function oneBytePerChar() {
+  return editor.info().oneBytePerChar;
 }
 
 // The name of the download: the program file's with `.out`, or for

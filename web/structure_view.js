@@ -1,0 +1,189 @@
+// The structure beside the text: the segments as the calculator will
+// store them, from the language server's outline (the main one first,
+// under the main function's name), each with its source lines and the
+// bytes of output its store takes, from the converter's origins of the
+// output lines; and the ties between the two views: choosing an output
+// line marks the source line it came from, and the cursor's line in the
+// program marks the output lines it gave. Jump lines of the output say
+// where they go.
+import { EditorView } from '@codemirror/view';
+import { client, placeServer, PROGRAM_URI, setMainName } from './lsp_transport.js';
+import { onCursorLine, setLineMarks } from './line_marks.js';
+import { outputEditorView } from './output_view.js';
+import { $, nameInput } from './page.js';
+import { currentInput, editor, oneBytePerChar } from './program.js';
+import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
+import { bytesToText, sizeText } from './text.js';
+
+const list = $('structure');
+let shown = null;   // { map, doc, symbols }: the conversion on screen, its program's text and outline
+let lastSymbols = [];  // the outline last read, for the notes until the newer one comes
+let active = 0;     // the segment the list's cursor is on
+
+// The conversion of the program on screen came with `map`, the origins
+// of its output lines (null where there are none): the views are tied
+// again, and the outline asked for.
+export function showStructure(map) {
+  const view = editor.view;
+  const input = currentInput();
+  const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
+  placeServer(input.length);
+  shown = state;
+  markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
+  setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
+  list.setAttribute('aria-busy', 'true');
+  setMainName(nameInput.value);
+  client.sync();
+  client.request('textDocument/documentSymbol', { textDocument: { uri: PROGRAM_URI } }).then((symbols) => {
+    // Only the outline of the text converted is shown beside its output.
+    if (shown !== state || editor.view.state.doc !== state.doc) return;
+    state.symbols = lastSymbols = symbols || [];
+    render(state);
+  }, (error) => {
+    if (shown === state) showNoStructure(`The structure could not be read: ${error.message || error}.`);
+  });
+}
+
+// There is no output for the program on screen, and so no structure.
+export function showNoStructure(sentence = 'No structure: there is no output for this program.') {
+  shown = null;
+  setLineMarks(outputEditorView(), { lines: [], noteOf: () => null });
+  setLineMarks(editor.view, { lines: [] });
+  list.replaceChildren();
+  list.hidden = true;
+  list.setAttribute('aria-busy', 'false');
+  $('structure-count').textContent = '';
+  $('structure-empty').textContent = sentence;
+  $('structure-empty').hidden = false;
+  list.dataset.shown = $('result').dataset.shown || '';
+}
+
+// The source lines, first and last (from 1), of a symbol's range.
+function linesOfRange(range) {
+  const first = range.start.line + 1;
+  const last = Math.max(first, range.end.character === 0 && range.end.line > range.start.line
+    ? range.end.line : range.end.line + 1);
+  return { first, last };
+}
+
+// "line 4" or "lines 4–9".
+function linesText({ first, last }) {
+  return first === last ? `line ${first}` : `lines ${first}–${last}`;
+}
+
+// The segment a jump named `name` enters: the last one stored under that
+// name, as each store replaces the one before; null where there is none.
+function segmentNamed(symbols, name) {
+  for (let i = symbols.length - 1; i >= 0; i--) if (symbols[i].name === name) return symbols[i];
+  return null;
+}
+
+// The note of each jump line of the output of `map`: the line of the
+// segment it enters, by the outline `symbols`.
+function jumpNotes(map, symbols) {
+  if (!map) return () => null;
+  const utf8 = !oneBytePerChar();
+  return (line) => {
+    const bytes = jumpNameBytes(map, line);
+    if (!bytes) return null;
+    const target = segmentNamed(symbols, bytesToText(bytes, utf8));
+    if (!target) return '\u2192 no label of this name: the name is evaluated';
+    return `\u2192 line ${(target.selectionRange || target.range).start.line + 1}`;
+  };
+}
+
+// Fills the list and the jump notes from the outline and the map.
+function render(state) {
+  const { symbols, map } = state;
+  const sizes = map ? segmentSizes(map) : [];
+  const known = sizes.length === symbols.length;
+  const items = symbols.map((symbol, i) => {
+    const item = document.createElement('li');
+    item.id = `segment-${i}`;
+    item.className = 'segment';
+    item.setAttribute('role', 'option');
+    item.setAttribute('aria-selected', 'false');
+    const part = (className, text) => {
+      const span = document.createElement('span');
+      span.className = className;
+      span.textContent = text;
+      item.append(span, ' ');
+    };
+    part('segment-name', symbol.name);
+    part('segment-kind', symbol.detail || (i === 0 ? 'main function' : 'label'));
+    part('segment-lines', linesText(linesOfRange(symbol.range)));
+    part('segment-bytes', known ? sizeText(sizes[i]) : 'size unknown');
+    item.addEventListener('click', () => choose(i));
+    return item;
+  });
+  list.replaceChildren(...items);
+  list.hidden = items.length === 0;
+  list.setAttribute('aria-busy', 'false');
+  $('structure-empty').hidden = true;
+  const count = symbols.length;
+  $('structure-count').textContent = `${count.toLocaleString('en')} ${count === 1 ? 'segment' : 'segments'}`;
+  setActive(Math.min(active, count - 1));
+  setLineMarks(outputEditorView(), { noteOf: jumpNotes(map, symbols) });
+  list.dataset.shown = $('result').dataset.shown || '';
+}
+
+// Puts the list's cursor on segment `i`.
+function setActive(i) {
+  const items = list.children;
+  if (!items.length) {
+    list.removeAttribute('aria-activedescendant');
+    return;
+  }
+  active = Math.max(0, Math.min(i, items.length - 1));
+  for (let k = 0; k < items.length; k++) items[k].setAttribute('aria-selected', String(k === active));
+  list.setAttribute('aria-activedescendant', items[active].id);
+  items[active].scrollIntoView({ block: 'nearest' });
+}
+
+// Chooses segment `i`: the editor's cursor goes to its label (the start
+// of the program for the first), and the focus with it.
+function choose(i) {
+  if (!shown || !shown.symbols || !shown.symbols[i]) return;
+  setActive(i);
+  const symbol = shown.symbols[i];
+  const view = editor.view;
+  const { line, character } = (symbol.selectionRange || symbol.range).start;
+  const target = view.state.doc.line(Math.min(line + 1, view.state.doc.lines));
+  const at = Math.min(target.from + character, target.to);
+  view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: 'center' }),
+    userEvent: 'select' });
+  view.focus();
+}
+
+list.addEventListener('keydown', (event) => {
+  const count = list.children.length;
+  if (!count) return;
+  const moves = { ArrowDown: active + 1, ArrowUp: active - 1, Home: 0, End: count - 1,
+    PageDown: active + 10, PageUp: active - 10 };
+  if (event.key in moves) setActive(moves[event.key]);
+  else if (event.key === 'Enter' || event.key === ' ') choose(active);
+  else return;
+  event.preventDefault();
+});
+
+// The source line `line` was chosen (the cursor went there): its output
+// lines are marked, and brought into sight.
+function markOutputOf(line) {
+  const view = outputEditorView();
+  if (!shown || !shown.map) return;
+  setLineMarks(view, { lines: outputLinesOf(shown.map, line), scroll: true });
+  setLineMarks(editor.view, { lines: [] });
+}
+
+onCursorLine('program', (line) => markOutputOf(line));
+
+// An output line was chosen: the program editor shows the source line it
+// came from, marked alone, without taking the focus.
+onCursorLine('output', (line) => {
+  if (!shown || !shown.map || editor.view.state.doc !== shown.doc) return;
+  const from = sourceLinesOf(shown.map, line);
+  const lines = [];
+  if (from) for (let l = from.first; l <= from.last; l++) lines.push(l);
+  setLineMarks(editor.view, { lines, scroll: true });
+  setLineMarks(outputEditorView(), { lines: [] });
+});
