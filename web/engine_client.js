@@ -103,7 +103,10 @@ export const engine = {
       return;
     }
     if (this.worker) {
-      this.worker.postMessage({ id, input: input.buffer, name, analyse }, [input.buffer]);
+      // A copy goes over, so that the page keeps the bytes its structure
+      // is read against.
+      const copy = input.slice();
+      this.worker.postMessage({ id, input: copy.buffer, name, analyse }, [copy.buffer]);
       return;
     }
     // On the page: one large run at a time, the newest waiting.

@@ -68,7 +68,8 @@ export async function changed({ explicit = false, quiet = false, opened = false 
   const input = mine === version ? await currentInput(() => mine === version) : null;
   if (input === null || mine !== version) return;
   $('result').dataset.running = String(mine);
-  conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, result: null, rows: [], drawn: null };
+  conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, input, result: null, rows: [],
+    drawn: null };
   engine.ready.then(() => engine.request(mine, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
 }
@@ -124,7 +125,7 @@ async function draw(run, table) {
   const done = await showConversion(run.result, details(run, table), () => run.id === version);
   if (!done || run.id !== version) return false;
   shownVersion = run.id;
-  showStructure(run.map || run.result.map);
+  showStructure(run.map || run.result.map, run.input);
   showProblems(table || tableOf(run.rows), { more: !table && engine.checker, version: run.id,
     checker: engine.checker, labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
@@ -145,7 +146,7 @@ async function showMapped(result) {
   const run = conversion;
   run.map = result.map;
   const drawn = run.drawn ? await run.drawn : shownVersion === run.id;
-  if (drawn && run.id === version) showStructure(run.map);
+  if (drawn && run.id === version) showStructure(run.map, run.input);
 }
 
 // The analysis of the program on screen: the checker's findings and the

@@ -11,7 +11,7 @@ import { client, placeServer, PROGRAM_URI, setMainName } from './lsp_transport.j
 import { onCursorLine, setLineMarks } from './line_marks.js';
 import { outputEditorView } from './output_view.js';
 import { $, nameInput } from './page.js';
-import { currentInput, editor, oneBytePerChar } from './program.js';
+import { editor, oneBytePerChar } from './program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
 import { bytesToText, sizeText } from './text.js';
 
@@ -20,12 +20,11 @@ let shown = null;   // { map, doc, symbols }: the conversion on screen, its prog
 let lastSymbols = [];  // the outline last read, for the notes until the newer one comes
 let active = 0;     // the segment the list's cursor is on
 
-// The conversion of the program on screen came with `map`, the origins
-// of its output lines (null where there are none): the views are tied
-// again, and the outline asked for.
-export function showStructure(map) {
+// The conversion of the program on screen, its bytes `input`, came with
+// `map`, the origins of its output lines (null where there are none): the
+// views are tied again, and the outline asked for.
+export function showStructure(map, input) {
   const view = editor.view;
-  const input = currentInput();
   const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
   placeServer(input.length);
   shown = state;
