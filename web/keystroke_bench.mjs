@@ -54,17 +54,11 @@ try {
     let longest = 0;
     let last = 0;
     let watching = false;
-    window.longTasks = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (watching) {
-        longest = Math.max(longest, entry.duration);
-        window.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
-      }
+      for (const entry of list.getEntries()) if (watching) longest = Math.max(longest, entry.duration);
     }).observe({ type: 'longtask' });
-    window.gaps = [];
     const frame = (now) => {
       if (!watching) return;
-      if (now - last > 50) window.gaps.push([Math.round(last), Math.round(now - last)]);
       longest = Math.max(longest, now - last);
       last = now;
       requestAnimationFrame(frame);
@@ -100,7 +94,6 @@ try {
   const opened = await page.evaluate(() => performance.now());
   const started = await page.evaluate(() => window.started);
   const openPause = await page.evaluate(() => window.pauses.longest());
-  if (process.env.DEBUG) console.log(started, await page.evaluate(() => JSON.stringify({ long: window.longTasks, gaps: window.gaps })));
   const rows = await page.evaluate(() => document.getElementById('problems-count').textContent);
 
   // Each keystroke: keydown, the output of the new program on screen (the
