@@ -943,11 +943,14 @@ describe('work kept', () => {
         await pasteProgram(page, typed);
         await page.getByLabel('Main function name').fill('KEPT');
         await page.waitForFunction(() => location.hash.includes('name=KEPT&program='));
+        await page.waitForTimeout(1500);  // the page saves once it is idle
         await page.reload();
         await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
         await settled(page);
         assert.equal(await programEditor(page).textContent(), typed, `${where}: the program after a reload`);
         assert.equal(await page.getByLabel('Main function name').inputValue(), 'KEPT', `${where}: the name after a reload`);
+        // Still the work it was: edited, named after the main function.
+        assert.equal(await page.locator('#program-meta').textContent(), 'KEPT.txt, edited');
         // Too large for the link: the browser's storage keeps it.
         const big = generated(1_500_000);
         await chooseFile(page, big, 'BIG');
