@@ -38,27 +38,33 @@ async function writeAddress() {
   history.replaceState(null, '', '#' + fragment);
 }
 
-// Opens what the address holds: { opened }, false where it holds no
-// program, and the main function's `name` it holds (null for none).
-export async function openAddress() {
-  if (location.hash.length <= 1 || location.hash.slice(1) === writtenFragment) return { opened: false, name: null };
+// What the address holds: { program, name } (either null where it holds
+// none), or null where it holds nothing new; a program that cannot be
+// read back is said so on the page.
+export async function readAddress() {
+  if (location.hash.length <= 1 || location.hash.slice(1) === writtenFragment) return null;
   try {
-    const shared = await decodeFragment(location.hash);
-    if (!shared) return { opened: false, name: null };
-    if (shared.program) {
-      await loadProgram(shared.program, 'program.txt', { name: shared.name, quiet: true,
-        meta: `from the link, ${sizeText(shared.program.length)}` });
-      return { opened: true, name: shared.name };
-    }
-    if (shared.name !== null) nameInput.value = shared.name;
-    return { opened: false, name: shared.name };
+    return await decodeFragment(location.hash);
   } catch (e) {
     $('form-error').textContent = `The link's program could not be read: ${e.message}.`;
-    return { opened: false, name: null };
+    return null;
   }
 }
 
-window.addEventListener('hashchange', () => { openAddress(); });
+// Opens `shared`, what the address holds (readAddress): its program, or
+// its name alone. True where it held a program.
+export async function openShared(shared) {
+  if (!shared) return false;
+  if (shared.program) {
+    await loadProgram(shared.program, 'program.txt', { name: shared.name, quiet: true,
+      meta: `from the link, ${sizeText(shared.program.length)}` });
+    return true;
+  }
+  if (shared.name !== null) nameInput.value = shared.name;
+  return false;
+}
+
+window.addEventListener('hashchange', async () => { await openShared(await readAddress()); });
 
 $('copy-link').addEventListener('click', async () => {
   await writeAddress();

@@ -15,7 +15,7 @@
 //   address.js        the address as a link to the program
 //   work_store.js     the program kept in the browser across a reload
 import { changed } from './follow.js';
-import { keepAddress, openAddress } from './address.js';
+import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
 import { $, nameInput, setBusy } from './page.js';
 import { loadProgram, onProgramChange } from './program.js';
@@ -70,12 +70,18 @@ document.addEventListener('drop', (event) => {
   openFile(files[0]);
 });
 
-// The program of the address, else the work the browser kept, else a
-// file the browser kept across a reload, else the first example.
+// The program of the address (as the browser kept it, where it kept
+// these very bytes for this tab: a reload), else the work the browser
+// kept, else a file the browser kept across a reload, else the first
+// example.
 (async () => {
-  const address = await openAddress();
-  if (address.opened) return;
-  if (await restoreWork(address.name)) return;
+  const shared = await readAddress();
+  if (shared && shared.program) {
+    if (!await restoreWork({ name: shared.name, sameAs: shared.program })) await openShared(shared);
+    return;
+  }
+  await openShared(shared);
+  if (await restoreWork({ name: shared ? shared.name : null })) return;
   if (fileInput.files[0]) return openFile(fileInput.files[0]);
   await loadProgram(textToBytes(EXAMPLES.sum.text), EXAMPLES.sum.file,
     { name: nameInput.value || EXAMPLES.sum.name, meta: `example ${EXAMPLES.sum.file}`, quiet: true });

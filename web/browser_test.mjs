@@ -188,10 +188,47 @@ async function readResult(page) {
   return shown;
 }
 
-// The rows of the Problems list, each "LINE:COLUMN TEXT [KIND] SOURCE".
-function problemRows(page) {
-  return page.locator('#problems li .problem-body').evaluateAll((rows) => rows.map((row) =>
-    [...row.children].map((part) => part.textContent).join(' ')));
+// The rows of the Problems list, each "LINE:COLUMN TEXT [KIND] SOURCE",
+// those of `severity` alone where given: read as a person reads a long
+// list, scrolling it from top to bottom (only the rows in sight are
+// made).
+function problemRows(page, severity = null) {
+  return page.evaluate(async (severity) => {
+    const box = document.getElementById('problems');
+    if (box.hidden) return [];
+    const rows = new Map();
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const read = () => {
+      for (const row of box.querySelectorAll('[role="option"]')) {
+        if (severity && !row.classList.contains(severity)) continue;
+        rows.set(Number(row.getAttribute('aria-posinset')),
+          [...row.querySelectorAll('.where, .text, .kind, .source')].map((part) => part.textContent).join(' '));
+      }
+    };
+    const top = box.scrollTop;
+    box.scrollTop = 0;
+    await frame();
+    read();
+    while (box.scrollTop + box.clientHeight < box.scrollHeight - 1) {
+      box.scrollTop += box.clientHeight;
+      await frame();
+      read();
+    }
+    box.scrollTop = top;
+    return [...rows].sort((a, b) => a[0] - b[0]).map((row) => row[1]);
+  }, severity);
+}
+
+// Opens the example `value` from the Examples menu, as a click does;
+// where it asks first (the program was edited), answers `answer`
+// ('open' or 'keep'). Waits for its output and problems when opened.
+async function openExample(page, value, answer = 'open') {
+  await page.getByRole('button', { name: 'Open an example…' }).click();
+  await page.locator(`#examples-menu [data-example="${value}"]`).click();
+  if (await page.locator('#replace-dialog').isVisible()) await page.locator(`#replace-${answer}`).click();
+  if (answer === 'open')
+    await page.waitForFunction((f) => document.getElementById('program-meta').textContent === `example ${f}.txt`, value);
+  await settled(page);
 }
 
 // The output view's visible lines, their end marks and jump notes aside.
@@ -268,21 +305,49 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-// The focus ring of the focused element and the colour behind it.
+// The focus ring of the focused element: drawn by it or by the box
+// around it (an editor's), its colour and the colour behind it, and
+// where an element around it cuts it off (its overflow clipping the
+// ring's outer edge), as a person would see it cut.
 function focusRing(page) {
   return page.evaluate(() => {
     let element = document.activeElement;
-    if (element.classList.contains('cm-content')) element = element.closest('.cm-editor');
+    for (let up = element; up && up !== document.body; up = up.parentElement) {
+      if (getComputedStyle(up).outlineStyle !== 'none') {
+        element = up;
+        break;
+      }
+    }
     const style = getComputedStyle(element);
     let behind = element.parentElement;
     while (behind && getComputedStyle(behind).backgroundColor.match(/rgba\(.*, 0\)|transparent/))
       behind = behind.parentElement;
+    const reach = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth);
+    const box = element.getBoundingClientRect();
+    const ring = { left: box.left - reach, top: box.top - reach, right: box.right + reach, bottom: box.bottom + reach };
+    let clippedBy = null;
+    for (let up = element.parentElement; up && up !== document.documentElement && !clippedBy; up = up.parentElement) {
+      if (getComputedStyle(up).overflow === 'visible') continue;
+      const clip = up.getBoundingClientRect();
+      if (ring.left < clip.left - 0.5 || ring.top < clip.top - 0.5 || ring.right > clip.right + 0.5 || ring.bottom > clip.bottom + 0.5)
+        clippedBy = `${up.tagName.toLowerCase()}#${up.id}.${up.className}`;
+    }
     return {
       element: `${element.tagName.toLowerCase()}#${element.id}.${element.className}`,
       style: style.outlineStyle, width: parseFloat(style.outlineWidth), color: style.outlineColor,
-      behind: getComputedStyle(behind || document.body).backgroundColor,
+      behind: getComputedStyle(behind || document.body).backgroundColor, clippedBy,
     };
   });
+}
+
+// Checks the focus ring of the focused element: solid, 2 px and more,
+// 3:1 and more against what is behind it, and whole.
+async function expectRing(page, label) {
+  const ring = await focusRing(page);
+  assert.equal(ring.style, 'solid', `${label}: no focus ring on ${ring.element}`);
+  assert.ok(ring.width >= 2, `${label}: a thin focus ring on ${ring.element}`);
+  assert.ok(contrast(ring.color, ring.behind) >= 3, `${label}: ring ${ring.color} on ${ring.behind} (${ring.element})`);
+  assert.equal(ring.clippedBy, null, `${label}: the ring of ${ring.element} is cut off by ${ring.clippedBy}`);
 }
 
 // axe-core's violations on the page as it is.
@@ -323,12 +388,20 @@ function rawBytes() {
 // A label in UTF-8 defined below the top level: the warning holds it.
 const UTF8_WARNING = '\\<< \\<< GLABEL ÉTAPE \\>> GOTOGL ÉTAPE \\>>';
 
-// A generated program of about `size` bytes, made once per run.
-function generated(size) {
-  const file = path.join(work, `generated-${size}.txt`);
+// A generated program of about `size` bytes, made once per run; with
+// `mistakes`, about one problem every 110 bytes.
+function generated(size, mistakes = false) {
+  const file = path.join(work, `generated-${size}${mistakes ? '-mistakes' : ''}.txt`);
   if (!fs.existsSync(file))
-    execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(size), file], { timeout: 120_000 });
+    execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(size), file, ...(mistakes ? ['--mistakes'] : [])],
+      { timeout: 120_000 });
   return file;
+}
+
+// Whether the checker finds `kind`: a kind it is gaining is tested once
+// it has it.
+function checkerFinds(kind) {
+  return fs.readFileSync(path.join(SOURCE, 'language', 'finding.h'), 'utf8').includes(`"${kind}",`);
 }
 
 // --- The tests ------------------------------------------------------------
@@ -397,8 +470,7 @@ for (const [where, url] of ORIGINS) {
       assert.deepEqual(await outputLines(page), want.output.toString('latin1').split('\r\n'));
       // The checker's premature end is an error, as its report says; the
       // program left open is a warning.
-      const errors = await page.locator('#problems li.problem.error .problem-body').evaluateAll((rows) =>
-        rows.map((row) => [...row.children].map((part) => part.textContent).join(' ')));
+      const errors = await problemRows(page, 'error');
       assert.ok(errors.some((row) => /\[premature-end\] VELDOR-check$/.test(row)), `errors: ${errors}`);
       assert.ok(!errors.some((row) => /\[unclosed\] VELDOR-check$/.test(row)), `errors: ${errors}`);
       assert.ok(got.problems.some((row) => /\[unclosed\] VELDOR-check$/.test(row)));
@@ -569,9 +641,7 @@ describe('using the page', () => {
 
   test('Examples opens sum, menu and the program with mistakes', { timeout: 60_000 }, async () => {
     for (const [value, file, name] of [['countdown', 'countdown.txt', 'MAIN'], ['menu', 'menu.txt', 'MENU'], ['sum', 'sum.txt', 'MAIN']]) {
-      await page.getByLabel('Examples').selectOption(value);
-      await page.waitForFunction((f) => document.getElementById('program-meta').textContent === `example ${f}`, file);
-      await settled(page);
+      await openExample(page, value);
       assert.equal(await page.getByLabel('Main function name').inputValue(), name);
       const { got } = await expectSameOnScreen(page, path.join(SOURCE, 'examples', file), name, file);
       if (value === 'countdown') assert.ok(got.problems.length >= 3, `countdown: ${got.problems.length} problems`);
@@ -583,25 +653,15 @@ describe('using the page', () => {
   });
 
   test('choosing a problem puts the cursor on its line and column; the lines are marked', { timeout: 60_000 }, async () => {
-    await page.getByLabel('Examples').selectOption('countdown');
-    await settled(page);
-    const rows = page.locator('#problems li button');
+    await openExample(page, 'countdown');
+    const rows = page.locator('#problems [role="option"]');
     assert.ok(await rows.count() >= 3);
-    assert.ok(await page.locator('#editor .cm-lint-marker').count() >= 2, 'no lines marked');
+    assert.ok(await page.locator('#editor .cm-problem-sign').count() >= 2, 'no lines marked');
     for (let i = 0; i < await rows.count(); i++) {
-      const [line, column] = (await rows.nth(i).locator('.where').textContent()).split(':').map(Number);
+      const where = await rows.nth(i).locator('.where').textContent();
       await rows.nth(i).click();
       assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor has no focus');
-      assert.equal(await page.locator('#editor .cm-lineNumbers .cm-activeLineGutter').textContent(), String(line));
-      // The cursor's column: the text of its line before it, in bytes.
-      const before = await page.evaluate(() => {
-        const sel = window.getSelection();
-        const range = document.createRange();
-        range.setStart(sel.focusNode.parentElement.closest('.cm-line'), 0);
-        range.setEnd(sel.focusNode, sel.focusOffset);
-        return range.toString();
-      });
-      assert.equal(Buffer.byteLength(before) + 1, column, `row ${i}: the cursor's column`);
+      assert.equal(await cursorAt(page), where, `row ${i}: the cursor's place`);
     }
   });
 
@@ -625,8 +685,7 @@ describe('using the page', () => {
   });
 
   test('focus stays where it was through a conversion', { timeout: 60_000 }, async () => {
-    await page.getByLabel('Examples').selectOption('sum');
-    await settled(page);
+    await openExample(page, 'sum');
     await page.getByLabel('Main function name').click();
     await page.keyboard.type('X');
     await settled(page);
@@ -660,13 +719,14 @@ describe('using the page', () => {
     await page.getByLabel('Main function name').fill('');
     await assert.doesNotReject(page.getByRole('alert').filter({ hasText: 'name' }).waitFor());
     assert.equal(await page.getByRole('link', { name: /^Download/ }).isVisible(), false);
+    // Nothing to convert is neither green nor the style of the run before.
+    assert.equal(await page.locator('#status').getAttribute('class'), 'status none');
     await page.getByLabel('Main function name').fill('MAIN');
     await settled(page);
   });
 
   test('copying the output, by button or selection, gives the DOS text on the clipboard itself', { timeout: 60_000 }, async () => {
-    await page.getByLabel('Examples').selectOption('menu');
-    await settled(page);
+    await openExample(page, 'menu');
     await page.getByRole('button', { name: 'Copy output' }).click();
     await page.getByRole('status').filter({ hasText: 'Copied' }).waitFor();
     const clipboard = () => page.evaluate(() => navigator.clipboard.readText()).then((t) => Buffer.from(t, 'utf8'));
@@ -730,8 +790,7 @@ describe('the structure and the language server', () => {
   after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
   const menu = path.join(SOURCE, 'examples', 'menu.txt');
   const openMenu = async () => {
-    await page.getByLabel('Examples').selectOption('menu');
-    await settled(page);
+    await openExample(page, 'menu');
     await structureSettled(page);
   };
 
@@ -930,8 +989,7 @@ describe('the structure and the language server', () => {
     test(`axe finds nothing in ${scheme} mode with a hover, marked lines and the structure shown`, { timeout: 60_000 }, async () => {
       const other = await openPage(ORIGINS[0][1](), { scheme });
       try {
-        await other.getByLabel('Examples').selectOption('menu');
-        await settled(other);
+        await openExample(other, 'menu');
         await structureSettled(other);
         await other.locator('#output .cm-line').filter({ hasText: 'SYSEVAL MUL' }).click();
         await other.locator('#structure').focus();
@@ -945,19 +1003,415 @@ describe('the structure and the language server', () => {
       }
     });
   }
+
+// The cursor's place in the program editor, "LINE:COLUMN" in bytes, as
+// the line numbers and the text before the cursor show it.
+function cursorAt(page) {
+  return page.evaluate(() => {
+    const line = document.querySelector('#editor .cm-lineNumbers .cm-activeLineGutter').textContent;
+    const sel = window.getSelection();
+    const node = sel.focusNode;
+    const range = document.createRange();
+    range.setStart((node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement).closest('.cm-line'), 0);
+    range.setEnd(node, sel.focusOffset);
+    return `${line}:${new TextEncoder().encode(range.toString()).length + 1}`;
+  });
+}
+
+// The Problems list's current row: its place in the list and its text.
+function currentRow(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('problems');
+    const row = document.getElementById(box.getAttribute('aria-activedescendant'));
+    return row && { at: Number(row.getAttribute('aria-posinset')), selected: row.getAttribute('aria-selected'),
+      where: row.querySelector('.where').textContent, kind: row.querySelector('.kind').textContent };
+  });
+}
+
+// Pastes `text` over the whole program, as from the clipboard.
+async function pasteProgram(page, text) {
+  await programEditor(page).click();
+  await page.keyboard.press('Control+A');
+  await programEditor(page).evaluate((content, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+  await settled(page);
+}
+
+// What is read out last in the live region `id`.
+const spoken = (page, id) => page.locator(`#${id}`).textContent();
+
+describe('following the problems', () => {
+  let page;
+  before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
+  after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
+
+  test('F8 and Shift+F8 go to the next and previous problem from the cursor, the list following, each read out', { timeout: 60_000 }, async () => {
+    await openExample(page, 'countdown');
+    assert.equal(await page.getByRole('status').filter({ hasText: /^4 problems: 4 warnings$/ }).count(), 1,
+      'the count is not in a live region');
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Home');
+    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '7:16', 3], ['F8', '8:10', 4], ['F8', '6:26', 1],
+      ['Shift+F8', '8:10', 4], ['Shift+F8', '7:16', 3]];
+    for (const [key, where, at] of steps) {
+      await page.keyboard.press(key);
+      assert.equal(await cursorAt(page), where, `${key} to ${where}`);
+      assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor lost the focus');
+      assert.deepEqual(await currentRow(page).then((r) => [r.at, r.where, r.selected]), [at, where, 'true']);
+      assert.match(await spoken(page, 'problems-announce'), new RegExp(`^Warning ${at} of 4, line ${where.replace(':', ', column ')}: `));
+    }
+    // From wherever the cursor is put: the next one after it.
+    await page.keyboard.press('Control+Home');
+    for (let i = 0; i < 6; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await page.keyboard.press('F8');
+    assert.equal(await cursorAt(page), '8:10');
+    // The token gone to is marked whole, and marked as the current one.
+    assert.equal(await page.locator('#editor .cm-problem-current').textContent(), 'LOOP');
+    const marked = await page.locator('#editor .cm-problem').allTextContents();
+    for (const token of ['LOPP', 'INNER', 'LOOP']) assert.ok(marked.includes(token), `${token} is not marked whole: ${marked}`);
+  });
+
+  test('the list is one stop of the keyboard: the arrow keys move in it, Enter shows the problem in the program', { timeout: 60_000 }, async () => {
+    await openExample(page, 'countdown');
+    await page.locator('#problems-filter').focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'problems');
+    assert.equal(await page.locator('#problems [tabindex]').count(), 0, 'a row is a stop of its own');
+    for (const [key, at] of [['ArrowDown', 2], ['End', 4], ['ArrowUp', 3], ['Home', 1], ['PageDown', 4]])  {
+      await page.keyboard.press(key);
+      assert.equal((await currentRow(page)).at, at, key);
+    }
+    // Severity in words; the current problem in full beneath the list.
+    assert.match(await page.locator('#problem-detail').textContent(), /Warning\s+line 8, column 10\s+duplicate-label/);
+    assert.equal(await page.locator('#problems [role="option"] .severity').first().textContent(), 'Warning');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => !document.getElementById('problems').contains(document.activeElement)),
+      'Tab stays in the list');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'problems');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Enter');
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'Enter left the focus in the list');
+    assert.equal(await cursorAt(page), '6:26');
+  });
+
+  test('filtering by kind; each kind explained in a line; a quick fix, one step of undo', { timeout: 60_000 }, async () => {
+    await openExample(page, 'countdown');
+    await page.locator('#problems-filter').selectOption('undefined-label');
+    assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:26']);
+    await page.locator('#problems-filter').selectOption('');
+    assert.equal((await problemRows(page)).length, 4);
+    await page.locator('#problems').focus();
+    await page.keyboard.press('Home');
+    assert.match(await page.locator('#detail-note').textContent(), /no GLABEL in this file defines/);
+    const fix = page.getByRole('button', { name: 'Change LOPP to LOOP, the nearest label' });
+    await fix.click();
+    await settled(page);
+    assert.match(await programEditor(page).textContent(), /GOTOGL LOOP END/);
+    assert.ok(!(await problemRows(page)).some((row) => row.includes('[undefined-label]')), 'the fix did not take');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'problems', 'the focus is not back on the list');
+    // A kind with no plain fix offers none.
+    await page.keyboard.press('End');
+    assert.equal(await page.locator('#problem-fix').isVisible(), false);
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.match(await programEditor(page).textContent(), /GOTOGL LOPP END/, 'the fix is not one step of undo');
+  });
+
+  test('a program pasted with no-break spaces or display glyphs: its problems say so and fix it', { timeout: 60_000 }, async (t) => {
+    for (const [kind, pasted, title, fixed] of [
+      ['no-break-space', '\\<<\n\u00a0\u00a0GLABEL\u00a0STEP\n  1 GOTOGL STEP\n\\>>', 'Replace the no-break spaces with spaces', '  GLABEL STEP'],
+      ['pasted-glyph', '\u00ab 1 2 + \u00bb', 'Write \\<< for \u00ab', '\\<< 1 2 +'],
+    ]) {
+      if (!checkerFinds(kind)) {
+        t.diagnostic(`the checker finds no ${kind} yet`);
+        continue;
+      }
+      await pasteProgram(page, pasted);
+      const rows = await problemRows(page);
+      assert.ok(rows.some((row) => row.includes(`[${kind}]`)), `${kind}: ${rows}`);
+      await page.locator('#problems-filter').selectOption(kind);
+      await page.locator('#problems').focus();
+      await page.keyboard.press('Home');
+      assert.notEqual(await page.locator('#detail-note').textContent(), '');
+      await page.getByRole('button', { name: title }).click();
+      await settled(page);
+      assert.ok((await programEditor(page).textContent()).includes(fixed), `${kind}: not fixed`);
+      assert.ok(!(await problemRows(page)).some((row) => row.includes(`[${kind}]`)), `${kind}: still found`);
+      await page.locator('#problems-filter').selectOption('');
+    }
+  });
+});
+
+describe('a status that tells the truth', () => {
+  let page;
+  before(async () => { page = await openPage(ORIGINS[1][1]()); }, { timeout: 60_000 });
+  after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
+
+  // The status' style and sentence.
+  const status = async () => [await page.locator('#status').getAttribute('class'), await page.locator('#status').textContent()];
+
+  test('green only for a complete output with no problem found; with problems how many, of which severity; else why not', { timeout: 60_000 }, async () => {
+    await openExample(page, 'countdown');
+    assert.deepEqual(await status(), ['status warn', 'The output is complete, with 4 problems (4 warnings). ' +
+      'It converts, but may not do what the program says: see Problems.']);
+    await openExample(page, 'sum');
+    assert.deepEqual(await status(), ['status ok', 'The output is complete: no problems found.']);
+    await chooseFile(page, writeInput('premature4.txt', '\\<< 1 GLABEL'), 'MAIN');
+    const [style, sentence] = await status();
+    assert.equal(style, 'status bad');
+    // The checker's premature end and the converter's message are errors.
+    assert.match(sentence, /^The output is incomplete: .* Problems lists 3 problems \(2 errors, 1 warning\)\.$/);
+    // With no name there is no output: neither green nor the run's before.
+    await page.getByLabel('Main function name').fill('');
+    assert.deepEqual(await status(), ['status none', 'Give the main function a name to see the output.']);
+    await page.getByLabel('Main function name').fill('MAIN');
+    await settled(page);
+  });
+
+  test('a program pasted over an example is no longer the example: it is named after the main function', { timeout: 60_000 }, async () => {
+    await openExample(page, 'sum');
+    assert.equal((await readResult(page)).fileName, 'sum.out');
+    await pasteProgram(page, '\\<< GLABEL A 1 GOTOGL A \\>>');
+    assert.equal(await page.locator('#program-meta').textContent(), 'MAIN.txt, edited');
+    assert.equal((await readResult(page)).fileName, 'MAIN.out');
+    await page.getByLabel('Main function name').fill('START');
+    await settled(page);
+    assert.equal((await readResult(page)).fileName, 'START.out');
+    assert.equal(await page.locator('#program-meta').textContent(), 'START.txt, edited');
+    await page.getByLabel('Main function name').fill('MY PROG');
+    await settled(page);
+    assert.equal((await readResult(page)).fileName, 'program.out');
+    // Undoing every edit makes it the example again.
+    await page.getByLabel('Main function name').fill('MAIN');
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await page.locator('#program-meta').textContent(), 'example sum.txt');
+    assert.equal((await readResult(page)).fileName, 'sum.out');
+  });
+});
+
+describe('work kept', () => {
+  test('the program and the name survive a reload: from the link, and from the browser\'s storage when too large for it', { timeout: 180_000 }, async () => {
+    for (const [where, url] of ORIGINS) {
+      const page = await openPage(url());
+      try {
+        const typed = '\\<< GLABEL KEPT 1 GOTOGL KEPT \\>>';
+        await pasteProgram(page, typed);
+        await page.getByLabel('Main function name').fill('KEPT');
+        await page.waitForFunction(() => location.hash.includes('name=KEPT&program='));
+        await page.waitForTimeout(1500);  // the page saves once it is idle
+        await page.reload();
+        await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+        await settled(page);
+        assert.equal(await programEditor(page).textContent(), typed, `${where}: the program after a reload`);
+        assert.equal(await page.getByLabel('Main function name').inputValue(), 'KEPT', `${where}: the name after a reload`);
+        // Still the work it was: edited, named after the main function.
+        assert.equal(await page.locator('#program-meta').textContent(), 'KEPT.txt, edited');
+        // Too large for the link: the browser's storage keeps it.
+        const big = generated(1_500_000);
+        await chooseFile(page, big, 'BIG');
+        await page.waitForFunction(() => location.hash === '#name=BIG');
+        await page.waitForTimeout(1500);  // the page saves once it is idle
+        await page.reload();
+        await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('generated-1500000'));
+        await settled(page);
+        assert.equal(await page.getByLabel('Main function name').inputValue(), 'BIG');
+        await expectSameOnScreen(page, big, 'BIG', `${where}: the large program after a reload`);
+      } finally {
+        await page.context().close();
+      }
+    }
+  });
+
+  test('Examples works from the keyboard; over edited work it asks first; undo brings back the program and its name', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'countdown');
+      const menuButton = page.getByRole('button', { name: 'Open an example…' });
+      const focused = () => page.evaluate(() => document.activeElement.textContent.trim());
+      // Moving through the menu opens nothing.
+      await menuButton.focus();
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await focused(), 'sum: adds N numbers');
+      for (const want of ['menu: jumps chosen at run time', 'countdown: a program with mistakes', 'sum: adds N numbers']) {
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await focused(), want);
+      }
+      await page.keyboard.press('Escape');
+      assert.equal(await page.locator('#examples-menu').isVisible(), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'examples');
+      assert.equal(await page.locator('#program-meta').textContent(), 'example countdown.txt');
+      // Enter opens the one chosen; a program as opened is replaced without asking.
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('program-meta').textContent === 'example menu.txt');
+      await settled(page);
+      assert.equal(await page.getByLabel('Main function name').inputValue(), 'MENU');
+      // Edited work: asked first, and kept when so answered.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type(' 1');
+      await settled(page);
+      const edited = await programEditor(page).textContent();
+      await menuButton.focus();
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      assert.ok(await page.locator('#replace-dialog').isVisible(), 'no question over edited work');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'replace-keep');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator('#replace-dialog').isVisible(), false);
+      assert.equal(await programEditor(page).textContent(), edited);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'examples');
+      // Replaced when so answered; undo gives back the program and the name.
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      await page.getByRole('button', { name: 'Open countdown.txt' }).click();
+      await page.waitForFunction(() => document.getElementById('program-meta').textContent === 'example countdown.txt');
+      await settled(page);
+      assert.equal(await page.getByLabel('Main function name').inputValue(), 'MAIN');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(), edited);
+      assert.equal(await page.getByLabel('Main function name').inputValue(), 'MENU');
+      assert.equal(await page.locator('#program-meta').textContent(), 'MENU.txt, edited');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+describe('no freeze', () => {
+  let page;
+  before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
+  after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
+
+  // How many problems the two commands give on `input`: the checker's
+  // findings and the converter's warnings, each a row.
+  const problemCount = (input) => runChecker(input, 'MAIN').length +
+    (runCommand(input, 'MAIN').stdout.toString('latin1').match(/Warning!/g) || []).length;
+
+  test('after a keystroke in a program over 1 MB its output and problems stay, marked out of date, until Convert', { timeout: 120_000 }, async () => {
+    const input = generated(1_500_000, true);
+    await chooseFile(page, input, 'MAIN');
+    const rows = problemCount(input);
+    assert.equal(await page.locator('#problems-count').textContent(), `${rows.toLocaleString('en')} problems: ${rows.toLocaleString('en')} warnings`);
+    const before = await outputLines(page);
+    await programEditor(page).click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('X');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
+    assert.equal(await page.locator('#status').getAttribute('class'), 'status stale');
+    assert.ok(await page.locator('#result').evaluate((e) => e.classList.contains('stale')), 'the output is not marked');
+    assert.equal(await page.locator('#download').isVisible(), false);
+    assert.deepEqual(await outputLines(page), before, 'the last output went');
+    assert.match(await page.locator('#problems-count').textContent(), /, out of date$/);
+    assert.ok(await page.locator('#problems-stale').isVisible());
+    await page.getByRole('button', { name: 'Convert' }).click();
+    await settled(page);
+    assert.match(await page.locator('#status').textContent(), /^The output is complete, with /);
+    assert.equal(await page.locator('#problems-stale').isVisible(), false);
+    await expectSameOnScreen(page, writeInput('edited-big.txt', fs.readFileSync(input).toString('latin1') + 'X'), 'MAIN');
+  });
+
+  test('a 10 MB program with its problems: every problem counted, the list and the marks drawn for what is in sight', { timeout: 300_000 }, async (t) => {
+    const input = generated(BIG_SIZE, true);
+    await page.evaluate(() => {
+      window.longestPause = 0;
+      let last = performance.now();
+      const frame = (now) => {
+        window.longestPause = Math.max(window.longestPause, now - last);
+        last = now;
+        if (window.watching) requestAnimationFrame(frame);
+      };
+      window.watching = true;
+      requestAnimationFrame(frame);
+    });
+    await chooseFile(page, input, 'MAIN');
+    const pause = await page.evaluate(() => { window.watching = false; return window.longestPause; });
+    t.diagnostic(`10 MB with its problems: longest gap between frames ${pause.toFixed(0)} ms`);
+    const rows = problemCount(input);
+    assert.ok(rows > 80_000, `only ${rows} problems`);
+    assert.equal(await page.locator('#problems-count').textContent(), `${rows.toLocaleString('en')} problems: ${rows.toLocaleString('en')} warnings`);
+    assert.equal(await page.locator('#problems [role="option"]').first().getAttribute('aria-setsize'), String(rows));
+    assert.ok(await page.locator('#problems [role="option"]').count() < 60, 'rows out of sight are drawn');
+    assert.ok(await page.locator('#editor .cm-problem').count() < 300, 'marks out of sight are drawn');
+    // The last problem, from the start: Shift+F8 goes round to it.
+    const last = runChecker(input, 'MAIN').at(-1).split(' ')[0];
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.press('Shift+F8');
+    assert.equal(await cursorAt(page), last);
+    assert.ok(pause < 500, `the page froze for ${pause.toFixed(0)} ms`);
+  });
 });
 
 describe('the page for everyone', () => {
   for (const scheme of ['light', 'dark']) {
-    test(`axe finds nothing in ${scheme} mode, before and after a conversion, with problems shown`, { timeout: 120_000 }, async () => {
+    test(`axe finds nothing in ${scheme} mode, before and after a conversion, with problems, the search panel and a hover shown; marks and rings 3:1`, { timeout: 120_000 }, async () => {
       const page = await openPage(ORIGINS[0][1](), { scheme });
       try {
         assert.deepEqual(await axeViolations(page), [], 'on opening');
-        await page.getByLabel('Examples').selectOption('countdown');
-        await settled(page);
+        await openExample(page, 'countdown');
         assert.ok((await problemRows(page)).length > 0);
         await page.locator('.messages-box summary').click();
         assert.deepEqual(await axeViolations(page), [], 'with problems shown');
+        // The marks: the underline and the gutter's signs 3:1 and more.
+        const marks = await page.evaluate(() => {
+          const style = (selector) => getComputedStyle(document.querySelector(selector));
+          return {
+            underline: style('#editor .cm-problem-warning').textDecorationColor,
+            ground: style('#editor .cm-content').backgroundColor === 'rgba(0, 0, 0, 0)'
+              ? style('#editor .cm-editor').backgroundColor : style('#editor .cm-content').backgroundColor,
+            sign: style('#editor .cm-problem-sign-warning').color,
+            gutter: style('#editor .cm-gutters').backgroundColor,
+          };
+        });
+        assert.ok(contrast(marks.underline, marks.ground) >= 3, `underline ${marks.underline} on ${marks.ground}`);
+        assert.ok(contrast(marks.sign, marks.gutter) >= 3, `gutter sign ${marks.sign} on ${marks.gutter}`);
+        // The search panel: its text 4.5:1, its controls' edges 3:1, each
+        // control's focus ring whole; axe with it open.
+        await programEditor(page).click();
+        await page.keyboard.press('Control+F');
+        await page.locator('#editor .cm-search').waitFor();
+        const panel = await page.evaluate(() => {
+          const search = document.querySelector('#editor .cm-panels');
+          const ground = getComputedStyle(search).backgroundColor;
+          const texts = [...search.querySelectorAll('label, button, input[type="text"], input:not([type])')]
+            .map((e) => ({ what: e.outerHTML.slice(0, 60), ink: getComputedStyle(e).color,
+              ground: getComputedStyle(e).backgroundColor.match(/rgba\(.*, 0\)|transparent/) ? ground : getComputedStyle(e).backgroundColor }));
+          const edges = [...search.querySelectorAll('button, input')]
+            .filter((e) => e.type !== 'checkbox').map((e) => ({ what: e.outerHTML.slice(0, 60), edge: getComputedStyle(e).borderTopColor }));
+          return { ground, texts, edges };
+        });
+        assert.ok(panel.texts.length >= 8, 'the search panel is not there');
+        for (const { what, ink, ground } of panel.texts)
+          assert.ok(contrast(ink, ground) >= 4.5, `search panel text ${ink} on ${ground}: ${what}`);
+        for (const { what, edge } of panel.edges)
+          assert.ok(contrast(edge, panel.ground) >= 3, `search panel edge ${edge} on ${panel.ground}: ${what}`);
+        assert.deepEqual(await axeViolations(page), [], 'with the search panel open');
+        for (let i = 0; i < 10; i++) {
+          await expectRing(page, `search panel stop ${i}`);
+          await page.keyboard.press('Tab');
+        }
+        await page.locator('#editor .cm-search [name="close"]').click();
+        // A problem's text on hover.
+        await page.locator('#editor .cm-problem').first().hover();
+        await page.locator('#editor .cm-problem-tooltip').waitFor();
+        assert.match(await page.locator('#editor .cm-problem-tooltip').textContent(), /^Warning: /);
+        assert.deepEqual(await axeViolations(page), [], 'with a problem\'s hover shown');
+        await page.mouse.move(0, 0);
         await chooseFile(page, writeInput('premature3.txt', '\\<< GLABEL'), 'MAIN');
         assert.deepEqual(await axeViolations(page), [], 'after a premature end');
         const ground = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
@@ -973,10 +1427,7 @@ describe('the page for everyone', () => {
           await page.keyboard.press('Tab');
           await page.waitForTimeout(50);  // the editor marks its focus a moment later
           if (await page.evaluate(() => document.activeElement === document.body)) break;  // the last stop
-          const ring = await focusRing(page);
-          assert.equal(ring.style, 'solid', `stop ${i}: no focus ring on ${ring.element}`);
-          assert.ok(ring.width >= 2, `stop ${i}: a thin focus ring`);
-          assert.ok(contrast(ring.color, ring.behind) >= 3, `stop ${i}: ring ${ring.color} on ${ring.behind}`);
+          await expectRing(page, `stop ${i}`);
         }
       } finally {
         await page.context().close();

@@ -22,5 +22,6 @@ export const STOPPED_READING = new Map([
   ['token-too-long', CHECK_STATUS.checkTokenTooLong],
 ]);
 
-// The kinds of findings that the converter's own messages are about.
-export const KIND = { notTopLevel: 'not-top-level', prematureEnd: 'premature-end' };
+// The kind of finding that the converter's own message of a premature end
+// is about.
+export const KIND = { prematureEnd: 'premature-end' };

@@ -2,7 +2,7 @@
 // the program's colours and its problems marked (problem_marks.js).
 import { EditorState, Transaction } from '@codemirror/state';
 import { EditorView, keymap, rectangularSelection, crosshairCursor } from '@codemirror/view';
-import { history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { history, historyKeymap, indentWithTab, isolateHistory } from '@codemirror/commands';
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
 import { classHighlighter } from '@lezer/highlight';
 import { commonExtensions } from './code_view.js';
@@ -87,12 +87,14 @@ export function createProgramEditor(parent, labelId, onChange, extensions = []) 
     info: () => view.state.field(infoField),
     // Opens `doc` (a CodeMirror Text) as the program described by `info`,
     // `previous` the description of the program it replaces: one step
-    // that undo takes back.
+    // that undo takes back, never joined with the typing just before or
+    // after it.
     open(doc, info, previous) {
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: doc },
         selection: { anchor: 0 },
         effects: [...describeAs(info, previous, true), EditorView.scrollIntoView(0)],
+        annotations: isolateHistory.of('full'),
       });
     },
     // Describes the program anew (the text unchanged), not as a step of

@@ -75,15 +75,25 @@ document.addEventListener('pointerdown', (event) => {
 });
 
 // Asks whether the example `file` is to replace the edited work;
-// resolves true if so.
+// resolves true if so. The answer is taken as the button is pressed (the
+// dialog's own close event comes a task later, behind keys already
+// typed); closing it gives the focus back to the Examples button.
 function confirmReplace(file) {
   const dialog = $('replace-dialog');
   $('replace-open').textContent = `Open ${file}`;
   $('replace-text').textContent = `Opening the example ${file} replaces the program you edited, and ` +
     'the main function\'s name. Undo (Ctrl+Z in the program) brings both back.';
   return new Promise((resolve) => {
-    dialog.addEventListener('close', () => resolve(dialog.returnValue === 'open'), { once: true });
-    dialog.returnValue = '';
+    const answer = (open) => {
+      dialog.close();
+      resolve(open);
+    };
+    $('replace-open').onclick = () => answer(true);
+    $('replace-keep').onclick = () => answer(false);
+    dialog.oncancel = (event) => {
+      event.preventDefault();
+      answer(false);
+    };
     dialog.showModal();
   });
 }
@@ -93,10 +103,6 @@ async function choose(key) {
   closeMenu(true);
   const example = EXAMPLES[key];
   if (!example) return;
-  if (isEdited() && !await confirmReplace(example.file)) {
-    button.focus();
-    return;
-  }
-  button.focus();
+  if (isEdited() && !await confirmReplace(example.file)) return;
   await loadProgram(textToBytes(example.text), example.file, { name: example.name, meta: `example ${example.file}` });
 }

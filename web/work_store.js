@@ -63,6 +63,13 @@ function done(request) {
   });
 }
 
+// Whether two byte arrays hold the same bytes.
+function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 // The end of an IndexedDB transaction, as a promise.
 function finished(transaction) {
   return new Promise((resolve, reject) => {
@@ -120,12 +127,16 @@ async function save() {
 
 // Opens the work kept for this tab, else the work saved last; false where
 // there is none. `name`, where given, is the main function's name the
-// address holds, which wins over the record's.
-export async function restoreWork(name = null) {
+// address holds, which wins over the record's. With `sameAs` (the bytes
+// of the address' program), only this tab's record of those very bytes
+// is opened: the address holds the program, the record what it is (its
+// name, whether it was edited).
+export async function restoreWork({ name = null, sameAs = null } = {}) {
   try {
     const db = await open();
     const store = (name) => db.transaction(name, 'readonly').objectStore(name);
     let record = await done(store(STORE).get(tabId()));
+    if (sameAs && !(record && sameBytes(record.bytes, sameAs))) return false;
     if (!record) {
       const newest = (await done(store(TIMES).getAll())).sort((a, b) => b.time - a.time)[0];
       if (newest) record = await done(store(STORE).get(newest.tab));
