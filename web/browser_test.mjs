@@ -1003,6 +1003,7 @@ describe('the structure and the language server', () => {
       }
     });
   }
+});
 
 // The cursor's place in the program editor, "LINE:COLUMN" in bytes, as
 // the line numbers and the text before the cursor show it.
