@@ -243,13 +243,17 @@ async function readTables() {
 // then, if asked and the build can, analyses it and hands that over too,
 // unless `superseded()` says a newer request has come in meanwhile (the
 // page would not show this analysis). Between the two, the page draws the
-// output and a newer request may come in, unless `atOnce`: a small
-// program on the page is analysed in the same task, so that its output,
-// status and problems are drawn together, in one frame.
-async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false) {
+// output and a newer request may come in, while `pause()` waits (a task,
+// or in the worker the time between two keys, so that typing in a large
+// program is not held up by the analyses of the keystrokes before);
+// unless `atOnce`: a small program on the page is analysed in the same
+// task, so that its output, status and problems are drawn together, in
+// one frame.
+async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false,
+  pause = () => new Promise((resolve) => setTimeout(resolve, 0))) {
   answer('converted', await convert(input, name));
   if (!wantAnalysis || !await canAnalyse()) return;
-  if (!atOnce) await new Promise((resolve) => setTimeout(resolve, 0));
+  if (!atOnce) await pause();
   if (!superseded()) answer('analysed', await analyse(input, name));
 }
 
@@ -270,8 +274,16 @@ function buffersOf(kind, result) {
 // Only the newest request is run: one that a newer one overtook before it
 // began is dropped, since the page shows only the newest program.
 if (inWorker) {
+  // How long the worker waits after a conversion for the next keystroke
+  // before it analyses the program: about the time between two keys.
+  const ANALYSIS_SETTLE = 120;
   let newest = null;
   let working = false;
+  let wake = null;  // ends the wait before an analysis: a newer request came
+  const settle = () => new Promise((resolve) => {
+    wake = resolve;
+    setTimeout(resolve, ANALYSIS_SETTLE);
+  });
   const work = async () => {
     working = true;
     while (newest) {
@@ -280,7 +292,7 @@ if (inWorker) {
       try {
         await run(new Uint8Array(input), name, wantAnalysis,
           (kind, result) => self.postMessage({ id, kind, result }, buffersOf(kind, result)),
-          () => newest !== null);
+          () => newest !== null, false, settle);
       } catch (e) {
         self.postMessage({ id, error: String(e && e.message || e) });
       }
@@ -289,6 +301,7 @@ if (inWorker) {
   };
   self.onmessage = (event) => {
     newest = event.data;
+    if (wake) wake();
     if (!working) work();
   };
   // Ready once the instance is made: { ready: true }, or { ready: false,

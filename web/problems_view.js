@@ -67,6 +67,16 @@ export function problemsWaiting() {
   box.setAttribute('aria-busy', 'true');
 }
 
+// The checker is at work on the program on screen: the rows shown, of
+// the program before, stay, dimmed, until its own come, so that the list
+// does not empty and fill again at every keystroke.
+export function problemsChecking() {
+  box.setAttribute('aria-busy', 'true');
+  box.dataset.shown = '';
+  $('problems-pane').classList.add('checking');
+  setStatus('problems-count', 'Checking\u2026');
+}
+
 // The rows shown are of the program before the edits since: they stay,
 // marked out of date, until the program is converted again.
 export function problemsOutOfDate() {
@@ -93,7 +103,7 @@ function sameRows(a, b) {
 export function showProblems(rows, { more, version, checker, labels = [], kinds = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
-  $('problems-pane').classList.remove('stale');
+  $('problems-pane').classList.remove('stale', 'checking');
   $('problems-stale').hidden = true;
   labelNames = labels;
   kindTexts = kinds;
