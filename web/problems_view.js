@@ -114,12 +114,12 @@ export function showProblems(rows, { more, version, checker, labels = [], kinds 
     fillFilter();
     order = rowsOfKind(table, filter.value || null);
     const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
+    box.hidden = shownCount() === 0;
     list.reset(shownCount(), keep);
     editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
     showCurrent(list.current());
   }
   const count = table.count;
-  box.hidden = shownCount() === 0;
   filter.closest('.field').hidden = count === 0 && !filter.value;
   setStatus('problems-count', more ? 'Checking\u2026' : countSentence(countRows(table)));
   const empty = $('problems-empty');
@@ -148,8 +148,8 @@ filter.addEventListener('change', () => {
   const old = list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
   order = rowsOfKind(table, filter.value || null);
   const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
-  list.reset(shownCount(), keep);
   box.hidden = shownCount() === 0;
+  list.reset(shownCount(), keep);
   editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
   showCurrent(list.current());
   setStatus('problems-announce', filter.value
