@@ -3,7 +3,7 @@
 // current problem told in full beneath it, with what its kind means and
 // its quick fix; F8 and Shift+F8 go to the next and previous problem from
 // anywhere on the page. The editor marks the same problems.
-import { kindNote, quickFix } from './kinds.js';
+import { hasQuickFix, kindNote, quickFix } from './kinds.js';
 import { $, setStatus } from './page.js';
 import { countRows, placeOf, rowAt, rowsOfKind } from './problem_table.js';
 import { createProblemList } from './problem_list.js';
@@ -187,7 +187,7 @@ function showCurrent(at) {
 
 // The quick fix of row i, where it has one and the program can be edited.
 function fixOf(i, row) {
-  if (editor.readOnly()) return null;
+  if (editor.readOnly() || !hasQuickFix(row.kind)) return null;
   const span = editor.problemSpan(i);
   if (!span) return null;
   return quickFix(row.kind, editor.slice(span.from, span.to), labelNames);
@@ -207,7 +207,7 @@ function applyFix(i, kind) {
 // Goes to the problem at place `at` of the list: the cursor to its token,
 // in view, the focus in the editor if `focus`.
 function goTo(at, { focus }) {
-  const span = editor.problemSpan(rowIndex(at));
+  const span = editor.problemSpan(rowIndex(at), false);
   if (span) editor.placeCursor(span.from, focus);
 }
 
@@ -219,7 +219,7 @@ function step(forward) {
   const placed = placeOf(table, order, Number.MAX_SAFE_INTEGER, 1);
   if (placed === 0) return false;
   const current = list.current();
-  const span = current >= 0 ? editor.problemSpan(rowIndex(current)) : null;
+  const span = current >= 0 ? editor.problemSpan(rowIndex(current), false) : null;
   let at;
   if (span && editor.cursor() === span.from) {
     at = current + (forward ? 1 : -1);
@@ -233,6 +233,7 @@ function step(forward) {
 
 document.addEventListener('keydown', (event) => {
   if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (document.querySelector('dialog[open]')) return;  // the page behind a question is out of reach
   const at = step(!event.shiftKey);
   if (at === false) {
     setStatus('problems-announce', 'No problems to go to');
