@@ -1,8 +1,9 @@
 // Large texts between strings, bytes and the editors' documents without a
 // long pause of the page: a text of megabytes is split, joined and
 // encoded a piece at a time, the page free to draw and take keys between
-// pieces (splitting 10 MB into lines in one go takes about 90 ms, joining
-// it again 70 ms). A small text is done at once.
+// pieces once a task has run its share (splitting 10 MB into lines in one
+// go takes about 90 ms, joining it again 70 ms). A small text is done at
+// once.
 import { Text } from '@codemirror/state';
 
 // The most characters done in one piece: a few milliseconds of work.
@@ -22,9 +23,30 @@ export function yieldToPage() {
   });
 }
 
+// How long a task may run on before a chain of steps lets the page draw:
+// well within the 50 ms a person feels as a pause, with room for what the
+// task did before the chain began.
+const SHARE = 10;
+
+// The clock of a chain of steps begun in the task under way: `pause()`
+// goes on at once while the task is young, and lets the page draw once it
+// has run for its share. One chain, one clock, so that small work takes
+// no extra task at all.
+export function budget() {
+  let since = performance.now();
+  return {
+    async pause() {
+      if (performance.now() - since < SHARE) return;
+      await yieldToPage();
+      since = performance.now();
+    },
+  };
+}
+
 // The document of `text`, its lines split at `separator`; null where
-// `current()` says, between pieces, that it is no longer wanted.
-export async function documentOf(text, separator, current = () => true) {
+// `current()` says, between pieces, that it is no longer wanted. `clock`
+// (budget) lets the page draw between pieces.
+export async function documentOf(text, separator, current = () => true, clock = budget()) {
   if (text.length <= PIECE) return Text.of(text.split(separator));
   let doc = null;
   for (let start = 0; ;) {
@@ -36,15 +58,16 @@ export async function documentOf(text, separator, current = () => true) {
     doc = doc ? doc.append(piece) : piece;
     if (end === text.length) return doc;
     start = end;
-    await yieldToPage();
+    await clock.pause();
     if (!current()) return null;
   }
 }
 
 // The UTF-8 bytes of `doc`, its lines joined by `separator`; null where
 // `current()` says, between pieces, that they are no longer wanted. The
-// pieces are cut at line ends, never inside a character.
-export async function bytesOf(doc, separator, current = () => true) {
+// pieces are cut at line ends, never inside a character; `clock` as for
+// documentOf.
+export async function bytesOf(doc, separator, current = () => true, clock = budget()) {
   const encoder = new TextEncoder();
   if (doc.length <= PIECE) return encoder.encode(doc.sliceString(0, doc.length, separator));
   const pieces = [];
@@ -58,7 +81,7 @@ export async function bytesOf(doc, separator, current = () => true) {
     size += bytes.length;
     line = last.number + 1;
     if (line <= doc.lines) {
-      await yieldToPage();
+      await clock.pause();
       if (!current()) return null;
     }
   }

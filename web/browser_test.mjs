@@ -1449,6 +1449,20 @@ describe('the page for everyone', () => {
         assert.ok(box.y >= 0 && box.y + box.height <= 844, `the result is out of view: ${JSON.stringify(box)}`);
         assert.equal(await sideways(), 0, `the page scrolls sideways with ${path.basename(input)}`);
       }
+      // The problems, each in its own lines: the text under its severity,
+      // place and kind, no row over another.
+      await chooseFile(page, path.join(SOURCE, 'examples', 'countdown.txt'), 'MAIN');
+      const rows = await page.locator('#problems [role="option"]').evaluateAll((all) => all.map((row) => {
+        const box = row.getBoundingClientRect();
+        const text = row.querySelector('.text').getBoundingClientRect();
+        const where = row.querySelector('.where').getBoundingClientRect();
+        return { top: box.top, bottom: box.bottom, textBelow: text.top >= where.bottom - 1, textWidth: text.width };
+      }));
+      assert.equal(rows.length, 4);
+      rows.forEach((row, i) => {
+        assert.ok(row.textBelow && row.textWidth > 250, `row ${i}: its text is squeezed: ${JSON.stringify(row)}`);
+        if (i > 0) assert.ok(row.top >= rows[i - 1].bottom - 1, `row ${i} lies over row ${i - 1}`);
+      });
     } finally {
       await page.context().close();
     }

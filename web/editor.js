@@ -117,8 +117,9 @@ export function createProgramEditor(parent, labelId, onChange, extensions = []) 
     markCurrent(i) {
       markCurrent(view, i);
     },
-    // The span { from, to } of the token of problem row `i`, or null.
-    problemSpan: (i) => problemSpan(view.state, i),
+    // The span { from, to } of the token of problem row `i` (whole, or
+    // only where it starts), or null.
+    problemSpan: (i, whole = true) => problemSpan(view.state, i, whole),
     // The cursor's line and byte column, in the terms of the problems
     // marked.
     cursorPlace: () => cursorPlace(view.state),

@@ -297,16 +297,19 @@ const MAP_WITH_OUTPUT = 100_000;
 // unless `superseded()` says a newer request has come in meanwhile (the
 // page would not show this analysis), and the origins of a larger one's
 // lines last ('mapped'). Between them, the page draws the output and a
-// newer request may come in, unless `atOnce`: a small program on the page
-// is analysed in the same task, so that its output, status and problems
-// are drawn together, in one frame.
-async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false) {
+// newer request may come in, while `pause()` waits (a task, or in the
+// worker the time between two keys, so that typing in a large program is
+// not held up by the analyses of the keystrokes before); unless `atOnce`:
+// a small program on the page is analysed in the same task, so that its
+// output, status and problems are drawn together, in one frame.
+async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false,
+  pause = () => new Promise((resolve) => setTimeout(resolve, 0))) {
   const converted = await convert(input, name);
   const mapNow = input.length <= MAP_WITH_OUTPUT;
   converted.map = mapNow ? await lineMap(input, name) : null;
   answer('converted', converted);
   if (wantAnalysis && await canAnalyse()) {
-    if (!atOnce) await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!atOnce) await pause();
     if (superseded()) return;
     answer('analysed', await analyse(input, name));
   }
@@ -334,8 +337,16 @@ function buffersOf(kind, result) {
 // Only the newest request is run: one that a newer one overtook before it
 // began is dropped, since the page shows only the newest program.
 if (inWorker) {
+  // How long the worker waits after a conversion for the next keystroke
+  // before it analyses the program: about the time between two keys.
+  const ANALYSIS_SETTLE = 120;
   let newest = null;
   let working = false;
+  let wake = null;  // ends the wait before an analysis: a newer request came
+  const settle = () => new Promise((resolve) => {
+    wake = resolve;
+    setTimeout(resolve, ANALYSIS_SETTLE);
+  });
   const work = async () => {
     working = true;
     while (newest) {
@@ -344,7 +355,7 @@ if (inWorker) {
       try {
         await run(new Uint8Array(input), name, wantAnalysis,
           (kind, result) => self.postMessage({ id, kind, result }, buffersOf(kind, result)),
-          () => newest !== null);
+          () => newest !== null, false, settle);
       } catch (e) {
         self.postMessage({ id, error: String(e && e.message || e) });
       }
@@ -363,6 +374,7 @@ if (inWorker) {
       return;
     }
     newest = event.data;
+    if (wake) wake();
     if (!working) work();
   };
   // Ready once the instance is made: { ready: true }, or { ready: false,

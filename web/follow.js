@@ -7,7 +7,7 @@
 // its status saying the checker is at work, then its problems. After an
 // edit of a program too large to follow, the last output and problems
 // stay, marked out of date, until Convert.
-import { PIECE, yieldToPage } from './big_text.js';
+import { PIECE, budget, yieldToPage } from './big_text.js';
 import { engine, FOLLOW_HERE } from './engine_client.js';
 import { $, nameInput } from './page.js';
 import { currentInput, inputSizeAtLeast } from './program.js';
@@ -15,7 +15,7 @@ import { scheduleAddress } from './address.js';
 import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
 import { countRows, emptyTable, tableOf } from './problem_table.js';
-import { problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
+import { problemsChecking, problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
 import { showNoStructure, showStructure } from './structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
@@ -53,25 +53,37 @@ export async function changed({ explicit = false, quiet = false, opened = false 
     return;
   }
   $('form-error').textContent = '';
+  // Too large to follow: known from its characters, else from its bytes.
   if (size > FOLLOW_LIMIT && !explicit) {
-    clearTimeout(staleTimer);
-    withdrawOutput();
-    showOutOfDate(size);
-    problemsOutOfDate();
+    showOutOfDateNow(size);
     return;
   }
   // Only a run on the page ends within the frame; any other is marked.
   markStale(explicit || size > FOLLOW_HERE);
   if (opened) showProblems(emptyTable(), { more: true, version: mine, checker: engine.checker });
-  // A large program's bytes are gathered in a task of their own.
+  // A large program's bytes are gathered in a task of their own, behind
+  // the editor's work on the change.
   if (size > PIECE) await yieldToPage();
-  const input = mine === version ? await currentInput(() => mine === version) : null;
+  const input = mine === version ? await currentInput(() => mine === version, budget()) : null;
   if (input === null || mine !== version) return;
+  if (input.length > FOLLOW_LIMIT && !explicit) {
+    showOutOfDateNow(input.length);
+    return;
+  }
   $('result').dataset.running = String(mine);
   conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, input, result: null, rows: [],
     drawn: null };
   engine.ready.then(() => engine.request(mine, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
+}
+
+// The program, of `size` bytes, changed and is not converted: what is
+// shown stays, marked out of date.
+function showOutOfDateNow(size) {
+  clearTimeout(staleTimer);
+  withdrawOutput();
+  showOutOfDate(size);
+  problemsOutOfDate();
 }
 
 // Takes away what belongs to an older program: at once nothing of the
@@ -118,16 +130,17 @@ function details(run, table) {
 }
 
 // Draws the conversion `run` with its problems `table` (null while the
-// checker's are still to come), then marks it shown: the result's
-// `shown` mark last, once the output is on screen.
+// checker's are still to come: the rows before stay, dimmed), then marks
+// it shown: the result's `shown` mark last, once the output is on screen.
 async function draw(run, table) {
   clearTimeout(staleTimer);
   const done = await showConversion(run.result, details(run, table), () => run.id === version);
   if (!done || run.id !== version) return false;
   shownVersion = run.id;
   showStructure(run.map || run.result.map, run.input);
-  showProblems(table || tableOf(run.rows), { more: !table && engine.checker, version: run.id,
-    checker: engine.checker, labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
+  if (!table && engine.checker) problemsChecking();
+  else showProblems(table || tableOf(run.rows), { more: false, version: run.id, checker: engine.checker,
+    labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
   return true;
 }

@@ -128,7 +128,7 @@ try {
       t.shown = performance.now();
       requestAnimationFrame(() => { t.frame = performance.now(); t.resolve(); });
     }).observe(document.getElementById('result'), { attributes: true, attributeFilter: ['data-shown'] });
-  }, SIZE <= FOLLOW_LIMIT);
+  }, fs.statSync(input).size <= FOLLOW_LIMIT);
   const editor = page.getByRole('textbox', { name: 'Program', exact: true });
   await editor.click();
   await page.keyboard.press('Control+End');

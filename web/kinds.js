@@ -90,6 +90,11 @@ function replaceOutsideStrings(token, replacements) {
 const SPACES = new Map([['\u00a0', ' ']]);
 const GLYPHS = new Map([['\u00ab', '\\<<'], ['\u00bb', '\\>>'], ['\u2192', '\\->']]);
 
+// Whether a problem of `kind` may have a quick fix.
+export function hasQuickFix(kind) {
+  return kind === 'undefined-label' || kind === 'no-break-space' || kind === 'pasted-glyph';
+}
+
 // The quick fix of a problem of `kind` whose token reads `token`, given
 // the program's label names `labels`: { title, text }, the button's
 // words and the token's new text; null where the kind has no fix, or

@@ -69,9 +69,10 @@ export function createOutputView(parent, labelId) {
     // more than it keeps. A large one is split into lines a piece at a
     // time.
     // Resolves to the number of lines, or null where `current()` said
-    // meanwhile that the text is no longer to be shown.
-    async show(text, current = () => true) {
-      const next = await documentOf(text, '\r\n', current);
+    // meanwhile that the text is no longer to be shown; `clock`
+    // (big_text.js) lets the page draw between pieces.
+    async show(text, current = () => true, clock = undefined) {
+      const next = await documentOf(text, '\r\n', current, clock);
       if (next === null) return null;
       const old = view.state.doc;
       if (old.length + next.length > COMPARE_LIMIT) {

@@ -39,8 +39,12 @@ export function createProblemList(box, { renderRow, onCurrent, onChoose, idPrefi
     const next = new Map();
     for (let i = first; i <= last; i++) {
       let element = drawn.get(i);
-      if (element) drawn.delete(i);
-      else element = makeRow(i);
+      if (element) {
+        drawn.delete(i);
+        element.style.top = `${i * rowHeight}px`;  // the height may have been measured anew
+      } else {
+        element = makeRow(i);
+      }
       next.set(i, element);
     }
     // The current row stays made even out of sight: the listbox names it.
@@ -67,7 +71,9 @@ export function createProblemList(box, { renderRow, onCurrent, onChoose, idPrefi
     return element;
   }
 
-  // The height of a row, from a row drawn for the purpose.
+  // The height of a row, from a row drawn for the purpose (once the list
+  // is shown: a hidden one measures nothing, and is measured again when
+  // it shows, by the ResizeObserver below).
   function measure() {
     const probe = document.createElement('div');
     probe.className = 'list-row';

@@ -9,7 +9,7 @@
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, GutterMarker, ViewPlugin, gutter, hoverTooltip } from '@codemirror/view';
 import { placeOf } from './problem_table.js';
-import { placeAt, rowSpan } from './problem_places.js';
+import { placeAt, rowSpan, rowStart } from './problem_places.js';
 
 // Shows the rows { table, order, reading, current } of the text as it is
 // now: `order` the rows shown (null for all), `reading` how the text was
@@ -127,10 +127,11 @@ const signGutter = gutter({
 const problemHover = hoverTooltip((view, pos) => {
   const field = view.state.field(problemsField);
   if (!field.table) return null;
-  const line = field.doc.lineAt(backward(field, pos, 1)).number;
+  const at = backward(field, pos, 1);
+  const line = field.doc.lineAt(at).number;
   const found = [];
   eachRowOfLines(field, line, line, (i) => {
-    const span = spanNow(field, i, field.doc.length);
+    const span = spanNow(field, i, at + 1);
     if (span && span.from <= pos && pos <= span.to) found.push({ i, span });
   });
   if (found.length === 0) return null;
@@ -171,11 +172,15 @@ export function markCurrent(view, i) {
   if (view.state.field(problemsField).current !== i) view.dispatch({ effects: setCurrent.of(i) });
 }
 
-// The span of row `i` in the text now, whole; null where it has no
-// place.
-export function problemSpan(state, i) {
+// The span of row `i` in the text now, whole (its start alone, and a
+// character, unless `whole`: a token may run on for megabytes); null
+// where it has no place.
+export function problemSpan(state, i, whole = true) {
   const field = state.field(problemsField);
-  return field.table ? spanNow(field, i, field.doc.length) : null;
+  if (!field.table) return null;
+  if (whole) return spanNow(field, i, field.doc.length);
+  const start = rowStart(field.doc, field.table, i, field.reading);
+  return start === null ? null : spanNow(field, i, start + 1);
 }
 
 // The place { line, column } in the text the rows were found in of the

@@ -12,10 +12,9 @@ import { charsOfBytes, columnToOffset, offsetToColumn } from './text.js';
 // character where the line has one; null for a row with no place in
 // `doc`.
 export function rowSpan(doc, table, i, reading, limit = doc.length) {
-  const lineNumber = table.line[i];
-  if (lineNumber === 0 || lineNumber > doc.lines) return null;
-  const line = doc.line(lineNumber);
-  const from = line.from + columnToOffset(line.text, table.column[i], reading.oneBytePerChar);
+  const from = rowStart(doc, table, i, reading);
+  if (from === null) return null;
+  const line = doc.lineAt(from);
   let bytes = table.offset[i] >= 0 ? table.end[i] - table.offset[i] : 1;
   let at = line;
   let to = from;
@@ -32,6 +31,15 @@ export function rowSpan(doc, table, i, reading, limit = doc.length) {
   to = Math.min(to, limit, doc.length);
   if (to === from && from < line.to) to = from + 1;
   return { from, to };
+}
+
+// Where in `doc` row `i` of `table` starts; null for a row with no place
+// in it.
+export function rowStart(doc, table, i, reading) {
+  const lineNumber = table.line[i];
+  if (lineNumber === 0 || lineNumber > doc.lines) return null;
+  const line = doc.line(lineNumber);
+  return line.from + columnToOffset(line.text, table.column[i], reading.oneBytePerChar);
 }
 
 // The line and byte column { line, column } of position `pos` of `doc`.

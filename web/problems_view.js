@@ -3,7 +3,7 @@
 // current problem told in full beneath it, with what its kind means and
 // its quick fix; F8 and Shift+F8 go to the next and previous problem from
 // anywhere on the page. The editor marks the same problems.
-import { kindNote, quickFix } from './kinds.js';
+import { hasQuickFix, kindNote, quickFix } from './kinds.js';
 import { $, setStatus } from './page.js';
 import { countRows, placeOf, rowAt, rowsOfKind } from './problem_table.js';
 import { createProblemList } from './problem_list.js';
@@ -67,6 +67,16 @@ export function problemsWaiting() {
   box.setAttribute('aria-busy', 'true');
 }
 
+// The checker is at work on the program on screen: the rows shown, of
+// the program before, stay, dimmed, until its own come, so that the list
+// does not empty and fill again at every keystroke.
+export function problemsChecking() {
+  box.setAttribute('aria-busy', 'true');
+  box.dataset.shown = '';
+  $('problems-pane').classList.add('checking');
+  setStatus('problems-count', 'Checking\u2026');
+}
+
 // The rows shown are of the program before the edits since: they stay,
 // marked out of date, until the program is converted again.
 export function problemsOutOfDate() {
@@ -93,7 +103,7 @@ function sameRows(a, b) {
 export function showProblems(rows, { more, version, checker, labels = [], kinds = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
-  $('problems-pane').classList.remove('stale');
+  $('problems-pane').classList.remove('stale', 'checking');
   $('problems-stale').hidden = true;
   labelNames = labels;
   kindTexts = kinds;
@@ -104,12 +114,12 @@ export function showProblems(rows, { more, version, checker, labels = [], kinds 
     fillFilter();
     order = rowsOfKind(table, filter.value || null);
     const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
+    box.hidden = shownCount() === 0;
     list.reset(shownCount(), keep);
     editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
     showCurrent(list.current());
   }
   const count = table.count;
-  box.hidden = shownCount() === 0;
   filter.closest('.field').hidden = count === 0 && !filter.value;
   setStatus('problems-count', more ? 'Checking\u2026' : countSentence(countRows(table)));
   const empty = $('problems-empty');
@@ -138,8 +148,8 @@ filter.addEventListener('change', () => {
   const old = list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
   order = rowsOfKind(table, filter.value || null);
   const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
-  list.reset(shownCount(), keep);
   box.hidden = shownCount() === 0;
+  list.reset(shownCount(), keep);
   editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
   showCurrent(list.current());
   setStatus('problems-announce', filter.value
@@ -177,7 +187,7 @@ function showCurrent(at) {
 
 // The quick fix of row i, where it has one and the program can be edited.
 function fixOf(i, row) {
-  if (editor.readOnly()) return null;
+  if (editor.readOnly() || !hasQuickFix(row.kind)) return null;
   const span = editor.problemSpan(i);
   if (!span) return null;
   return quickFix(row.kind, editor.slice(span.from, span.to), labelNames);
@@ -197,7 +207,7 @@ function applyFix(i, kind) {
 // Goes to the problem at place `at` of the list: the cursor to its token,
 // in view, the focus in the editor if `focus`.
 function goTo(at, { focus }) {
-  const span = editor.problemSpan(rowIndex(at));
+  const span = editor.problemSpan(rowIndex(at), false);
   if (span) editor.placeCursor(span.from, focus);
 }
 
@@ -209,7 +219,7 @@ function step(forward) {
   const placed = placeOf(table, order, Number.MAX_SAFE_INTEGER, 1);
   if (placed === 0) return false;
   const current = list.current();
-  const span = current >= 0 ? editor.problemSpan(rowIndex(current)) : null;
+  const span = current >= 0 ? editor.problemSpan(rowIndex(current), false) : null;
   let at;
   if (span && editor.cursor() === span.from) {
     at = current + (forward ? 1 : -1);
@@ -223,6 +233,7 @@ function step(forward) {
 
 document.addEventListener('keydown', (event) => {
   if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (document.querySelector('dialog[open]')) return;  // the page behind a question is out of reach
   const at = step(!event.shiftKey);
   if (at === false) {
     setStatus('problems-announce', 'No problems to go to');

@@ -5,7 +5,7 @@
 // editor's text as UTF-8. A program edited since it was opened is no
 // longer the file or example it was: it is named after the main function
 // (or `program`), never after what it replaced.
-import { bytesOf, documentOf, PIECE, yieldToPage } from './big_text.js';
+import { PIECE, budget, bytesOf, documentOf, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { followCursor, lineMarks } from './line_marks.js';
 import { navigationExtensions } from './navigation.js';
@@ -86,9 +86,10 @@ export function inputSizeAtLeast() {
 
 // The bytes to convert now; null where `current()` says, while a large
 // text is encoded a piece at a time, that they are no longer wanted.
-export async function currentInput(current = () => true) {
+// `clock` (big_text.js) lets the page draw between pieces.
+export async function currentInput(current = () => true, clock = budget()) {
   const info = editor.info();
-  return info.bytes ? info.bytes.slice() : bytesOf(editor.doc(), info.lineBreak, current);
+  return info.bytes ? info.bytes.slice() : bytesOf(editor.doc(), info.lineBreak, current, clock);
 }
 
 // How the editor's text was read from the bytes: a byte per character or
@@ -108,9 +109,10 @@ export function programReading() {
 export async function loadProgram(bytes, fileName, { name = null, meta = null, quiet = false, edited = false } = {}) {
   const ticket = ++opening;
   const current = () => ticket === opening;
-  // Each step of a large program is a task of its own.
+  const clock = budget();
+  // Each step of a large program may be a task of its own.
   const step = async () => {
-    if (bytes.length > PIECE) await yieldToPage();
+    await clock.pause();
     return current();
   };
   const { text, utf8 } = decodeBytes(bytes);
@@ -118,7 +120,9 @@ export async function loadProgram(bytes, fileName, { name = null, meta = null, q
   const why = whyNotEditable(bytes, utf8);
   const lineBreak = lineSeparatorOf(text);
   if (!await step()) return false;
-  const doc = await documentOf(text, lineBreak, current);
+  const doc = await documentOf(text, lineBreak, current, clock);
+  // The editor takes a large text in a task of its own.
+  if (doc !== null && doc.length > PIECE) await yieldToPage();
   if (doc === null || !current()) return false;
   const info = {
     fileName, meta: meta ?? `${fileName}, ${sizeText(bytes.length)}`, bytes: edited && !why ? null : bytes,

@@ -4,7 +4,7 @@
 // style of an earlier run: complete (green only with no problem found),
 // complete with problems (how many, of which severity), waiting for the
 // checker, not converted and why, out of date, or nothing to convert.
-import { PIECE, yieldToPage } from './big_text.js';
+import { budget } from './big_text.js';
 import { STATUS } from './commands.js';
 import { createOutputView } from './output_view.js';
 import { $, setStatus, setBusy, copyText } from './page.js';
@@ -100,12 +100,12 @@ export function showStatus(details) {
 export async function showConversion(result, details, current) {
   const complete = result.status === STATUS.converted;
   const bytes = result.output || new Uint8Array(0);
-  const large = bytes.length > PIECE;
+  const clock = budget();
   const { text, utf8 } = decodeBytes(bytes);
-  if (large) await yieldToPage();
-  const lines = current() ? await output.show(text, current) : null;
+  await clock.pause();
+  const lines = current() ? await output.show(text, current, clock) : null;
   if (lines === null) return false;
-  if (large) await yieldToPage();
+  await clock.pause();
   if (!current()) return false;
   settle();
   const root = $('result');
