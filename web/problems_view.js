@@ -108,16 +108,10 @@ export function showProblems(rows, { more, version, checker, labels = [], kinds 
   labelNames = labels;
   kindTexts = kinds;
   if (changed) {
-    // The current problem stays the one at its place, or the next.
-    const old = table && list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
+    const old = currentProblem();
     table = rows;
     fillFilter();
-    order = rowsOfKind(table, filter.value || null);
-    const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
-    box.hidden = shownCount() === 0;
-    list.reset(shownCount(), keep);
-    editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
-    showCurrent(list.current());
+    redraw(old);
   }
   const count = table.count;
   filter.closest('.field').hidden = count === 0 && !filter.value;
@@ -143,15 +137,26 @@ function fillFilter() {
   filter.value = chosen;
 }
 
-filter.addEventListener('change', () => {
-  if (!table) return;
-  const old = list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
+// The current problem, as a row object; null for none.
+function currentProblem() {
+  return table && list.current() >= 0 ? rowAt(table, rowIndex(list.current())) : null;
+}
+
+// Draws the list and the editor's marks anew for the table and the kind
+// chosen, the current problem the one at the place of `old` (the current
+// one before), or the next.
+function redraw(old) {
   order = rowsOfKind(table, filter.value || null);
   const keep = old && shownCount() ? Math.min(placeOf(table, order, old.line, old.column), shownCount() - 1) : -1;
   box.hidden = shownCount() === 0;
   list.reset(shownCount(), keep);
   editor.markProblems(table, order, programReading(), keep >= 0 ? rowIndex(keep) : -1);
   showCurrent(list.current());
+}
+
+filter.addEventListener('change', () => {
+  if (!table) return;
+  redraw(currentProblem());
   setStatus('problems-announce', filter.value
     ? `Showing ${shownCount().toLocaleString('en')} of kind ${filter.value}`
     : `Showing every kind: ${shownCount().toLocaleString('en')}`);
