@@ -1127,7 +1127,7 @@ describe('following the problems', () => {
   test('a program pasted with no-break spaces or display glyphs: its problems say so and fix it', { timeout: 60_000 }, async (t) => {
     for (const [kind, pasted, title, fixed] of [
       ['no-break-space', '\\<<\n\u00a0\u00a0GLABEL\u00a0STEP\n  1 GOTOGL STEP\n\\>>', 'Replace the no-break spaces with spaces', '  GLABEL STEP'],
-      ['pasted-glyph', '\u00ab 1 2 + \u00bb', 'Write \\<< for \u00ab', '\\<< 1 2 +'],
+      ['pasted-glyph', '\u00ab 1 2 + \\>>', 'Write \\<< for \u00ab', '\\<< 1 2 +'],
     ]) {
       if (!checkerFinds(kind)) {
         t.diagnostic(`the checker finds no ${kind} yet`);
@@ -1308,9 +1308,11 @@ describe('no freeze', () => {
     await chooseFile(page, input, 'MAIN');
     const rows = problemCount(input);
     assert.equal(await page.locator('#problems-count').textContent(), `${rows.toLocaleString('en')} problems: ${rows.toLocaleString('en')} warnings`);
-    const before = await outputLines(page);
+    // The cursor's line marks its output lines, and Output scrolls to them.
     await programEditor(page).click();
     await page.keyboard.press('Control+End');
+    await page.waitForTimeout(200);
+    const before = await outputLines(page);
     await page.keyboard.type('X');
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
     assert.equal(await page.locator('#status').getAttribute('class'), 'status stale');
