@@ -218,6 +218,16 @@ bool WaitUntilReady(int fd, bool writing) {
   return true;
 }
 
+bool ReadableNow(int fd) {
+  struct pollfd p = {fd, POLLIN, 0};
+  int n;
+  while ((n = poll(&p, 1, 0)) < 0) {
+    if (errno != EINTR)
+      return true;  // the read reports what is wrong
+  }
+  return n > 0;
+}
+
 bool CloseDescriptor(int fd) {
   return close(fd) == 0;
 }

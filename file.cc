@@ -144,6 +144,10 @@ long ReadInput(char* buf, std::size_t size) {
   }
 }
 
+long ReadInputWithoutWaiting(char* buf, std::size_t size) {
+  return ReadableNow(input.fd) ? ReadInput(buf, size) : 0;
+}
+
 void GiveBackInput(std::size_t count) {
   if (count > 0)
     MoveInputOffset(-static_cast<long long>(count), SEEK_CUR);

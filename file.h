@@ -113,6 +113,11 @@ bool OutputMayBeInput();
 // retried, and a descriptor with nothing to read yet is waited for.
 long ReadInput(char* buf, std::size_t size);
 
+// Reads as ReadInput does, but only bytes that are there now: 0 where the
+// input is a pipe, a socket or a terminal that has none yet and whose
+// writer has not gone. A file always has its bytes there.
+long ReadInputWithoutWaiting(char* buf, std::size_t size);
+
 // Moves the input's offset back by `count` bytes that were read but are
 // not to be taken, where the input can seek; elsewhere nothing happens.
 // Another reader of an inherited input then starts right behind the end

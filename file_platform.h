@@ -36,6 +36,10 @@ long WriteOnce(int fd, const char* buf, std::size_t size);
 // False where that cannot be waited for.
 bool WaitUntilReady(int fd, bool writing);
 
+// Whether a read of `fd` would end at once: bytes are there, the writer
+// has gone, or the read would fail.
+bool ReadableNow(int fd);
+
 // Closes `fd`; false when the close reports a failure.
 bool CloseDescriptor(int fd);
 

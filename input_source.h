@@ -17,6 +17,9 @@ class InputFileSource : public ByteSource {
   long Read(char* buf, std::size_t size) override {
     return ReadInput(buf, size);
   }
+  long ReadWithoutWaiting(char* buf, std::size_t size) override {
+    return ReadInputWithoutWaiting(buf, size);
+  }
   void GiveBack(std::size_t count) override { GiveBackInput(count); }
   // A regular file alone can be read again (and answers at once).
   bool CanReadAgain() override { return start_ >= 0; }

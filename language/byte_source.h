@@ -19,6 +19,12 @@ class ByteSource {
   // the read failed.
   virtual long Read(char* buf, std::size_t size) = 0;
 
+  // Reads as Read does, but only what is there now: from a pipe or a
+  // terminal the bytes already in it, 0 when none has come yet, so that
+  // a writer still at work is never waited for. A file or memory always
+  // has its bytes there.
+  virtual long ReadWithoutWaiting(char* buf, std::size_t size) = 0;
+
   // Gives back the last `count` bytes read, which the reader did not take
   // (those behind a Ctrl-Z), where the source can; elsewhere nothing
   // happens. Whoever reads the source next then starts behind the program.
@@ -37,6 +43,9 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long Read(char* buf, std::size_t size) override;
+  long ReadWithoutWaiting(char* buf, std::size_t size) override {
+    return Read(buf, size);
+  }
   void GiveBack(std::size_t count) override;
   bool CanReadAgain() override { return true; }
   bool StartAgain() override;

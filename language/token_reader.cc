@@ -175,11 +175,13 @@ void TokenReader::EndAtCtrlZ(const unsigned char* p) {
   ended_at_ctrl_z_ = true;
   if (options_.keep_positions) {
     ctrl_z_position_ = PositionOf(p);
-    // Whether anything follows, where the block does not tell: asked of
-    // a source that answers at once, which gives the byte back; a pipe
-    // would keep the check waiting for its writer.
+    // Whether anything follows, where the block does not tell (the
+    // Ctrl-Z is the last byte the read gave): one byte more is read of
+    // what is there, given back where the source can. A pipe's bytes
+    // that its writer has written then tell as a file's do, and a writer
+    // still at work is not waited for.
     char next;
-    if (behind == 0 && source_->CanReadAgain() && source_->Read(&next, 1) == 1)
+    if (behind == 0 && source_->ReadWithoutWaiting(&next, 1) == 1)
       behind = 1;
     bytes_follow_ctrl_z_ = behind > 0;
   }

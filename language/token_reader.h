@@ -86,8 +86,7 @@ class TokenReader {
   // How the input ended, once Next has given false. Whether inside a
   // string that was never closed; whether at a Ctrl-Z, where it stood
   // (with keep_positions) and whether any byte follows it in the input
-  // (on a source that cannot be read again, only the bytes that came with
-  // it are seen).
+  // (on a pipe, as far as its bytes are there when the Ctrl-Z is read).
   bool EndedInsideString() const { return in_string_; }
   bool EndedAtCtrlZ() const { return ended_at_ctrl_z_; }
   Position CtrlZPosition() const { return ctrl_z_position_; }

@@ -500,6 +500,46 @@ TEST_F(SystemCheckTest, APipeAndAFileGiveOneReport) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A Ctrl-Z that is the last byte of the reader's block (64 KiB): the
+// bytes behind it are seen on a pipe whose writer has written them, as
+// from a file, whether the writer has gone or stays open; with none
+// behind, the check does not wait for the writer.
+TEST_F(SystemCheckTest, BytesBehindACtrlZAtTheEndOfABlockAreSeenOnAPipe) {
+  std::string program = "\\<< 1 \\>>";
+  program.resize(65535, ' ');  // the Ctrl-Z at offset 65535
+  for (std::string behind : {"X\n", ""}) {
+    const std::string input = program + "\x1A" + behind;
+    const std::string report =
+        behind.empty() ? "" : "/dev/stdin:1:65536: " + kAfterCtrlZ + "\n";
+    WriteFile(Path("in.txt"), input);
+    RunOptions from_file;
+    from_file.stdin_path = Path("in.txt");
+    RunResult r = Check({"/dev/stdin", "MAIN"}, from_file);
+    EXPECT_EQ(r.out, report) << "from a file";
+    for (bool writer_gone : {true, false}) {
+      const char* how = writer_gone ? "writer gone" : "writer open";
+      int pipe_ends[2];
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      // Room for the whole input, written before the check starts.
+      ASSERT_GE(fcntl(pipe_ends[1], F_SETPIPE_SZ, 1 << 20),
+                static_cast<int>(input.size()));
+      ASSERT_EQ(write(pipe_ends[1], input.data(), input.size()),
+                static_cast<ssize_t>(input.size()));
+      if (writer_gone)
+        close(pipe_ends[1]);
+      RunOptions from_pipe;
+      from_pipe.stdin_fd = pipe_ends[0];
+      r = Check({"/dev/stdin", "MAIN"}, from_pipe);
+      close(pipe_ends[0]);
+      if (!writer_gone)
+        close(pipe_ends[1]);
+      EXPECT_FALSE(r.timed_out) << how;
+      EXPECT_EQ(r.out, report) << how;
+      EXPECT_EQ(r.status, behind.empty() ? 0 : 1) << how;
+    }
+  }
+}
+
 // The address space limit cannot apply under the address sanitizer, which
 // reserves far more than any limit leaves; that build leaves this case out.
 #ifndef VELDOR_SANITIZED
