@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -57,25 +59,119 @@ std::string Plain(const std::string& path) {
   return plain;
 }
 
-// The descriptor that `path` names, if it is one of the names of an
-// inherited descriptor (/dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
-// /proc/self/fd/N, /proc/thread-self/fd/N), however many slashes and `.`
-// components spell it; -1 for any other path, which is opened as a file.
-int DescriptorNamed(const std::string& path) {
-  std::string plain = Plain(path);
+// The number by which /proc knows this process: what /proc/self stands
+// for, or the process id where /proc cannot say.
+std::string OwnProcessNumber() {
+  char link[32];
+  ssize_t n = readlink("/proc/self", link, sizeof link);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof link)
+    return std::string(link, static_cast<std::size_t>(n));
+  return std::to_string(getpid());
+}
+
+// The descriptor that the plain path `plain` (Plain) spells with one of
+// the names of an inherited descriptor (/dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N, and
+// /proc/P/fd/N and /proc/P/task/P/fd/N, where /proc/self and
+// /proc/thread-self lead for this process, P); -1 for any other.
+int DescriptorSpelled(const std::string& plain) {
   if (plain == "/dev/stdin")
     return 0;
   if (plain == "/dev/stdout")
     return 1;
   if (plain == "/dev/stderr")
     return 2;
-  for (const char* dir :
-       {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
-    std::size_t n = std::strlen(dir);
-    if (plain.compare(0, n, dir) == 0)
-      return DescriptorNumber(plain.c_str() + n);
+  if (plain.compare(0, 6, "/proc/") != 0 &&
+      plain.compare(0, 8, "/dev/fd/") != 0)
+    return -1;
+  const std::string number = OwnProcessNumber();
+  const std::string own = "/proc/" + number;
+  for (const std::string& dir :
+       {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+        std::string("/proc/thread-self/fd/"), own + "/fd/",
+        own + "/task/" + number + "/fd/"}) {
+    if (plain.compare(0, dir.size(), dir) == 0)
+      return DescriptorNumber(plain.c_str() + dir.size());
   }
   return -1;
+}
+
+// The parts of `path` between its slashes, the last first, so that the
+// next to walk is at the back; an empty part where slashes repeat or the
+// path ends in one.
+void PushParts(const std::string& path, std::vector<std::string>* parts) {
+  std::vector<std::string> in_order;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = std::min(path.find('/', at), path.size());
+    in_order.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  parts->insert(parts->end(), in_order.rbegin(), in_order.rend());
+}
+
+// The descriptor that `path` reaches through the file system as the
+// system walks it: each part in turn, symbolic links followed (a bounded
+// number of them, as the system does) and `..` taken from what the links
+// led to, until what has been walked spells the name of an inherited
+// descriptor (DescriptorSpelled). That name must be the whole path:
+// anything behind it (a slash, `.`) asks for a directory, which no
+// descriptor is. So /dev/../dev/stdout, a link to /dev/stdout, and
+// /proc/self/../self/fd/1 are 1; -1 for a path that reaches none.
+int DescriptorReached(const std::string& path) {
+  constexpr int kMaxLinks = 40;
+  std::string walked;  // the absolute path walked so far, "" for the root
+  if (path.compare(0, 1, "/") != 0) {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+      return -1;
+    walked = cwd;
+    if (walked == "/")
+      walked.clear();
+  }
+  std::vector<std::string> parts;
+  PushParts(path, &parts);
+  int links = 0;
+  while (!parts.empty()) {
+    std::string part = parts.back();
+    parts.pop_back();
+    if (part.empty() || part == ".")
+      continue;
+    if (part == "..") {
+      if (!walked.empty())  // the root's parent is the root
+        walked.erase(walked.rfind('/'));
+      continue;
+    }
+    std::string parent = walked;
+    walked += "/" + part;
+    int fd = DescriptorSpelled(walked);
+    if (fd >= 0)
+      return parts.empty() ? fd : -1;
+    // What does not exist is walked by its spelling, as the names are
+    // where /dev or /proc lacks them.
+    struct stat st;
+    if (lstat(walked.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+      continue;
+    if (!S_ISLNK(st.st_mode))
+      return -1;  // a file, with more parts behind it or not
+    char target[4096];
+    ssize_t n = readlink(walked.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target ||
+        ++links > kMaxLinks)
+      return -1;
+    std::string to(target, static_cast<std::size_t>(n));
+    walked = to[0] == '/' ? "" : parent;
+    PushParts(to, &parts);
+  }
+  return -1;
+}
+
+// The descriptor that `path` names, if it is one of the names of an
+// inherited descriptor however many slashes and `.` components spell it,
+// or reaches one through the file system (DescriptorReached); -1 for any
+// other path, which is opened as a file.
+int DescriptorNamed(const std::string& path) {
+  int fd = DescriptorSpelled(Plain(path));
+  return fd >= 0 ? fd : DescriptorReached(path);
 }
 
 // Whether the named descriptor `fd` is one the process was started with.

@@ -54,7 +54,9 @@ bool StartedClosed(int fd);
 // On POSIX every name of an inherited descriptor is that descriptor:
 // /dev/stdin, /dev/stdout and /dev/stderr are 0, 1 and 2, and /dev/fd/N,
 // /proc/self/fd/N and /proc/thread-self/fd/N are N, however many slashes
-// and `.` components spell them. It is used as it is, never opened anew,
+// and `.` components spell them, and so is every path that reaches one of
+// them, or /proc/PID/fd/N with the process's own PID, through symbolic
+// links and `..`. It is used as it is, never opened anew,
 // so nothing is truncated and `>>` appends; a descriptor the process was
 // not started with, or a standard one that was closed at the start, is
 // no file. On Windows `-` alone names a descriptor.

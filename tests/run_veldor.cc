@@ -63,8 +63,6 @@ void Limit(int resource, long bytes) {
 
 }  // namespace
 
-// Runs the program `words[0]` with the rest of `words` as its
-// arguments, as RunVeldor says.
 RunResult RunWords(std::vector<std::string> words, const std::string& dir,
                    const RunOptions& options) {
   std::vector<char*> argv;

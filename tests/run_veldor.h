@@ -37,6 +37,11 @@ struct RunOptions {
 RunResult RunVeldor(const std::vector<std::string>& args,
                     const std::string& dir, const RunOptions& options = {});
 
+// Runs the program `words[0]`, looked for on PATH, with the rest of
+// `words` as its arguments, as RunVeldor runs the command.
+RunResult RunWords(std::vector<std::string> words, const std::string& dir,
+                   const RunOptions& options = {});
+
 // Runs veldor_test_helper.exe (tests/test_helper-win32.cc), which stands
 // beside the VELDOR.exe of VELDOR_TEST_COMMAND, under the same wrapper.
 RunResult RunWindowsHelper(const std::vector<std::string>& args,

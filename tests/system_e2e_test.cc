@@ -3,6 +3,7 @@
 // closed descriptors, signals and memory. Every case runs the real
 // command; faults of the operating system are injected by a preloaded
 // library (faults.cc).
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,78 @@ TEST_F(SystemTest, NothingBehindACtrlZIsTakenFromASeekableInput) {
 // /proc/thread-self/fd/N, however many slashes and `.` components spell
 // them, and `-`, are all the inherited descriptor N, used as it is: `>>`
 // appends, nothing is truncated, the access it was opened with is
+
+// A path that reaches an inherited descriptor through the file system,
+// by symbolic links, `..` or the process's own number under /proc, is
+// that descriptor too, for VELDOR and VELDOR-check alike: `>> log` keeps
+// the log's earlier lines, and an input handed over part read is read
+// from where it stood. What the system would not open as the descriptor
+// (a slash behind it, a number with a leading zero) names no file.
+TEST_F(SystemTest, APathThatReachesAnInheritedDescriptorIsThatDescriptor) {
+  WriteFile(Path("in.txt"), kNested);
+  const std::string here = std::filesystem::path(dir).filename().string();
+  for (const auto& [link, target] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"stdout-link", "/dev/stdout"},
+           {"fd-link", "/proc/self/fd/1"},
+           {"link-to-link", "stdout-link"},
+           {"self-link", "/proc/self"},
+           {"dev-link", "/dev"},
+           {"stdin-link", "/dev/stdin"},
+           {"leading-zero-link", "/dev/fd/01"}})
+    ASSERT_EQ(symlink(target.c_str(), Path(link).c_str()), 0) << link;
+  const char* const reaching[] = {
+      "/dev/../dev/stdout", "/proc/self/../self/fd/1", "/dev/fd/../fd/1",
+      "stdout-link", "fd-link", "link-to-link", "self-link/fd/1",
+      "dev-link/stdout", "dev-link/../dev/fd/1", "./stdout-link"};
+  std::vector<std::vector<std::string>> runs;
+  for (const char* output : reaching)
+    runs.push_back({VELDOR_BINARY, "in.txt", output, "MAIN"});
+  runs.push_back({VELDOR_BINARY, "in.txt", "../" + here + "/stdout-link",
+                  "MAIN"});
+  // The process's own number, as a shell's exec gives it.
+  for (const char* own : {"/proc/$$/fd/1", "/proc/$$/task/$$/fd/1"})
+    runs.push_back({"sh", "-c",
+                    std::string("exec \"$0\" in.txt ") + own + " MAIN",
+                    VELDOR_BINARY});
+  for (const auto& words : runs) {
+    const std::string& output = words[words.size() - 2 + (words[0] == "sh")];
+    WriteFile(Path("log"), "older lines\n");
+    RunOptions o;
+    o.stdout_fd = open(Path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(o.stdout_fd, 0);
+    RunResult r = RunWords(words, dir, o);
+    close(o.stdout_fd);
+    EXPECT_EQ(r.status, 0) << output;
+    EXPECT_EQ(r.err, kWarning) << output;
+    EXPECT_EQ(ReadFile(Path("log")), "older lines\n" + kNestedOut) << output;
+  }
+  for (const char* unknown :
+       {"stdout-link/", "stdout-link/.", "leading-zero-link",
+        "self-link/fd/01"}) {
+    RunResult r = RunVeldor({"in.txt", unknown, "MAIN"}, dir);
+    EXPECT_EQ(r.status, 3) << unknown;
+    EXPECT_EQ(r.out, kOpenFailed) << unknown;
+  }
+  // The checker, on standard input handed over after its first line.
+  WriteFile(Path("two.txt"), "GOTOGL X\nGOTOGL Y\n");
+  for (const char* input : {"stdin-link", "/dev/../dev/stdin",
+                            "self-link/fd/0"}) {
+    RunOptions handed_over;
+    handed_over.checker = true;
+    handed_over.stdin_fd = open(Path("two.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(lseek(handed_over.stdin_fd, 9, SEEK_SET), 9);
+    RunResult r = RunVeldor({input, "MAIN"}, dir, handed_over);
+    close(handed_over.stdin_fd);
+    EXPECT_EQ(r.status, 1) << input;
+    // One finding, for the jump to Y, on the first line read.
+    EXPECT_EQ(r.out.rfind(std::string(input) + ":1:8: warning: no label Y ",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+}
 // checked, and so is the same file.
 TEST_F(SystemTest, EveryNameOfAnInheritedDescriptorIsThatDescriptor) {
   WriteFile(Path("in.txt"), kNested);
