@@ -1,8 +1,10 @@
 // The table of token cases, tests/token_cases.json, through the token
 // reader: every case gives exactly the tokens the table lists, each at its
 // byte offset, and each is what the table's class says the converter
-// makes of it. The web page's highlighter is held to the same table
-// (web/highlight_test.mjs), so that the two cannot drift apart.
+// makes of it; and through the role reader that the language server
+// colours by, which tells numbers from other tokens. The web page's
+// highlighter is held to the same table (web/highlight_test.mjs), so that
+// they cannot drift apart.
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -15,6 +17,7 @@
 
 #include "language/keyword.h"
 #include "language/token_reader.h"
+#include "language/token_roles.h"
 #include "tests/files.h"
 
 namespace {
@@ -98,7 +101,57 @@ std::pair<std::vector<Token>, bool> ReadTokens(const std::string& input) {
   return {tokens, reader.EndedInsideString()};
 }
 
-TEST(TokenCases, TheReaderGivesEveryCaseItsTokens) {
+// The table's class as the role reader tells it: a quoted name has no
+// role of its own there, and is other.
+std::string AsRoleClass(const std::string& kind) {
+  return kind == "name" ? "other" : kind;
+}
+
+// The table's class of the role `role`.
+std::string ClassOfRole(TokenRole role) {
+  switch (role) {
+    case TokenRole::kLabelKeyword:
+    case TokenRole::kJumpKeyword:
+      return "keyword";
+    case TokenRole::kLabelName:
+    case TokenRole::kJumpName:
+      return "label-name";
+    case TokenRole::kOpening:
+      return "opening";
+    case TokenRole::kClosing:
+      return "closing";
+    case TokenRole::kString:
+      return "string";
+    case TokenRole::kNumber:
+      return "number";
+    case TokenRole::kComment:
+      return "comment";
+    case TokenRole::kOther:
+      break;
+  }
+  return "other";
+}
+
+// What the role reader gives for `input`: the tokens, classed by their
+// roles, and whether it ended inside a string.
+std::pair<std::vector<Token>, bool> ReadRoles(const std::string& input) {
+  MemorySource source(input);
+  RoleReader reader(&source);
+  std::vector<Token> tokens;
+  while (reader.Next()) {
+    std::uint64_t offset = reader.start().offset;
+    std::string text = reader.role() == TokenRole::kComment
+                           ? Between(input, offset, reader.end_offset())
+                           : std::string(reader.token());
+    tokens.push_back({offset, text, ClassOfRole(reader.role())});
+  }
+  return {tokens, reader.reader().EndedInsideString()};
+}
+
+// The table's cases, each checked against what `read` gives for its
+// input, its classes first mapped by `as_class`.
+template <typename Read, typename AsClass>
+void ExpectEveryCase(Read read, AsClass as_class) {
   const std::string text =
       ReadFile(std::string(VELDOR_SOURCE_DIR) + "/tests/token_cases.json");
   ASSERT_FALSE(text.empty()) << "no tests/token_cases.json";
@@ -114,13 +167,21 @@ TEST(TokenCases, TheReaderGivesEveryCaseItsTokens) {
     for (const nlohmann::json& t : c["tokens"]) {
       ASSERT_EQ(t.size(), 3u);
       want.push_back({t[0].get<std::uint64_t>(), t[1].get<std::string>(),
-                      AsConverterClass(t[2].get<std::string>())});
+                      as_class(t[2].get<std::string>())});
     }
     const bool unclosed = c.value("unclosed", false);
-    auto [got, ended_in_string] = ReadTokens(c["input"].get<std::string>());
+    auto [got, ended_in_string] = read(c["input"].get<std::string>());
     EXPECT_EQ(got, want);
     EXPECT_EQ(ended_in_string, unclosed);
   }
+}
+
+TEST(TokenCases, TheReaderGivesEveryCaseItsTokens) {
+  ExpectEveryCase(ReadTokens, AsConverterClass);
+}
+
+TEST(TokenCases, TheServersRolesGiveEveryCaseItsClasses) {
+  ExpectEveryCase(ReadRoles, AsRoleClass);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 // 'label-name' right after a keyword (whatever it holds), 'keyword' (its
 // first six characters spell GLABEL or GOTOGL, a-z read as A-Z), 'opening'
 // and 'closing' (it begins with \<< or \>>), 'string' (it holds a `"`),
-// 'number', 'name' (a quoted name such as 'N'), 'other'.
+// 'number' (a real or a #-integer such as #6FD1h), 'name' (a quoted name
+// such as 'N'), 'other'.
 
 const CTRL_Z = '\x1a';
 
@@ -30,8 +31,19 @@ function separates(c) {
   return c === ' ' || c === '\t' || c === '\v' || c === '\f';
 }
 
-const NUMBER = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+const REAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
 const QUOTED_NAME = /^'.*'$/;
+
+// Whether `text` is a number as the language server reads one: a real, or
+// a binary integer: `#`, hexadecimal digits and an optional base letter
+// h, d or o in either case (a last d or D is the base letter, so `#d` has
+// no digit).
+function isNumber(text) {
+  if (REAL.test(text)) return true;
+  if (!text.startsWith('#')) return false;
+  const digits = /[hHdDoO]$/.test(text) ? text.slice(1, -1) : text.slice(1);
+  return /^[0-9A-Fa-f]+$/.test(digits);
+}
 
 // The class of the token `text` (carriage returns taken out), read right
 // after a keyword or not.
@@ -42,7 +54,7 @@ function classOf(text, afterKeyword) {
   if (text.startsWith('\\<<')) return 'opening';
   if (text.startsWith('\\>>')) return 'closing';
   if (text.includes('"')) return 'string';
-  if (NUMBER.test(text)) return 'number';
+  if (isNumber(text)) return 'number';
   if (QUOTED_NAME.test(text)) return 'name';
   return 'other';
 }
