@@ -65,6 +65,25 @@ TEST(LineOrigins, EachLineComesFromItsTokenJumpOrLabelAndStoresItsSegment) {
   });
 }
 
+// A string holding CR LF line ends is one token line, its carriage
+// returns dropped: the line's size counts the bytes written, its source
+// the bytes read, carriage returns included, and the token behind it
+// keeps its own offset.
+TEST(LineOrigins, ATokenHoldingCarriageReturnsComesFromAllItsBytes) {
+  Status status;
+  std::vector<LineOrigin> got = OriginsOf("\"A\r\n\r\nB\" X", &status);
+  EXPECT_EQ(status, kConverted);
+  const LineKind F = LineKind::kFrame, T = LineKind::kToken;
+  ExpectOrigins(got, {
+      {"\\<<", F, 0, 0, 0, 5, -1},
+      {"\"A\n\nB\"", T, 0, 0, 8, 8, 0},
+      {"X", T, 9, 9, 10, 3, 0},
+      {"'MAIN'", F, 0, 0, 0, 8, 0},
+      {" STO ", F, 0, 0, 0, 7, 0},
+      {"\\>>", F, 0, 0, 0, 3, -1},
+  });
+}
+
 TEST(LineOrigins, APrematureEndKeepsTheLinesWrittenBeforeIt) {
   Status status;
   std::vector<LineOrigin> got = OriginsOf("A GOTOGL", &status);
