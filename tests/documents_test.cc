@@ -161,6 +161,26 @@ TEST(Documents, GiveTheArm64TestCommandAsCiRunsIt) {
       << command;
 }
 
+// The README's end-to-end command under wine is the one .ci/run runs,
+// its filter included, so that it passes as given.
+TEST(Documents, GiveTheWindowsTestCommandAsCiRunsIt) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  const std::string ci = ReadFile(source + "/.ci/run");
+  const std::string command = "build/tests/veldor_e2e_tests";
+  const std::size_t ci_windows = ci.find("build-windows/VELDOR-check.exe");
+  ASSERT_NE(ci_windows, std::string::npos);
+  const std::size_t ci_run = ci.find(command, ci_windows);
+  ASSERT_NE(ci_run, std::string::npos);
+  const std::string ci_line = ci.substr(ci_run, ci.find('\n', ci_run) - ci_run);
+  EXPECT_NE(ci_line, command) << ".ci/run leaves no case out under wine";
+  const std::size_t windows = readme.find("build-windows/VELDOR-check.exe");
+  ASSERT_NE(windows, std::string::npos);
+  const std::string block =
+      readme.substr(windows, readme.find("```", windows) - windows);
+  EXPECT_NE(block.find(ci_line + "\n"), std::string::npos) << block;
+}
+
 TEST(Documents, GiveTheWarningAsPrinted) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
