@@ -4,6 +4,7 @@
 // strings whole. 51 of them hold comments (`@` to the end of the line);
 // five hold strings with spaces, which must stand whole on one line.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Notes why the test is skipped, in a file named after it in the folder
+// where ctest lists the reasons (tests/skip_notes.sh).
+void NoteSkip(const std::string& reason) {
+  const char* notes = std::getenv("VELDOR_SKIP_NOTES");
+  if (notes == nullptr)
+    return;
+  const ::testing::TestInfo* test =
+      ::testing::UnitTest::GetInstance()->current_test_info();
+  WriteFile(std::string(notes) + "/" + test->test_suite_name() + "." +
+                test->name(),
+            reason + "\n");
+}
+
 // The real programs, in ../shared/corpus beside the source. Where they
 // are missing the tests are skipped, except in CI.
 class Corpus : public ::testing::Test {
@@ -26,6 +40,7 @@ class Corpus : public ::testing::Test {
     if (!fs::is_directory(corpus)) {
       if (RunByCi())
         FAIL() << "no program corpus at " << corpus;
+      NoteSkip("no program corpus at " + corpus.string());
       GTEST_SKIP() << "no program corpus at " << corpus;
     }
     for (const auto& entry : fs::directory_iterator(corpus)) {

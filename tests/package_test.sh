@@ -21,6 +21,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 skip() {
   [ "${CI:-}" = true ] && fail "$* (in CI every check must run)"
   echo "SKIP: $*"
+  sh "$source/tests/skip_notes.sh" note "package.$what" "$*"
   exit 77
 }
 

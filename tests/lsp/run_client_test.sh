@@ -17,6 +17,7 @@ skip() {
     exit 1
   fi
   echo "SKIP: $*"
+  sh "$source/tests/skip_notes.sh" note "lsp.$what" "$*"
   exit 77
 }
 
