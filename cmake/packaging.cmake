@@ -1,7 +1,9 @@
 # What each build installs and packages, over the one list of commands
 # VELDOR_COMMANDS (each with its manual page doc/NAME.1.in):
 # - Linux: the Debian layout, `cpack -G DEB`: the commands in bin/, their
-#   manual pages compressed, the copyright file and the changelog;
+#   manual pages compressed, the copyright file and the changelog, the
+#   README, to which the manual pages send their readers, and the
+#   examples;
 # - Windows: a zip of the commands beside README.md, LICENSE and
 #   CHANGELOG.md, `cpack -G ZIP`;
 # - the web page (Emscripten): a zip of its folder and LICENSE.
@@ -74,6 +76,11 @@ else()
   list(APPEND gzip_files changelog)
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
     DESTINATION ${doc_dir})
+
+  # The README and the example programs it runs, as they stand.
+  file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+  install(FILES README.md DESTINATION ${doc_dir})
+  install(FILES ${examples} DESTINATION ${doc_dir}/examples)
 
   set(gzipped)
   foreach(file IN LISTS gzip_files)

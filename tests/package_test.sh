@@ -29,7 +29,8 @@ mapfile -t commands < "$build/commands.txt"
 [ ${#commands[@]} -gt 0 ] || fail "no commands in $build/commands.txt"
 
 # The files a package holds under /usr, sorted, one line each: every
-# command and its compressed manual page, Debian's copyright and changelog.
+# command and its compressed manual page, Debian's copyright and changelog,
+# the README and every example program.
 expected_files() {
   for c in "${commands[@]}"; do
     echo "./usr/bin/$c"
@@ -37,6 +38,10 @@ expected_files() {
   done
   echo ./usr/share/doc/veldor/changelog.gz
   echo ./usr/share/doc/veldor/copyright
+  echo ./usr/share/doc/veldor/README.md
+  for example in "$source"/examples/*.txt; do
+    echo "./usr/share/doc/veldor/examples/$(basename "$example")"
+  done
 }
 expected=$(expected_files | LC_ALL=C sort)
 
