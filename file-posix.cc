@@ -314,10 +314,10 @@ bool WaitUntilReady(int fd, bool writing) {
   return true;
 }
 
-bool ReadableNow(int fd) {
+bool ReadableWithin(int fd, int milliseconds) {
   struct pollfd p = {fd, POLLIN, 0};
   int n;
-  while ((n = poll(&p, 1, 0)) < 0) {
+  while ((n = poll(&p, 1, milliseconds)) < 0) {
     if (errno != EINTR)
       return true;  // the read reports what is wrong
   }

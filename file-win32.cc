@@ -202,20 +202,26 @@ bool WaitUntilReady(int, bool) {
   return false;
 }
 
-// A pipe holds bytes, or is broken when its writer has gone; a console
-// or another character device is never asked, since it would wait for
-// its user; a disk file always answers at once.
-bool ReadableNow(int fd) {
+// A pipe holds bytes, or is broken when its writer has gone, looked at
+// every few milliseconds; a console or another character device is never
+// asked, since it would wait for its user; a disk file always answers at
+// once.
+bool ReadableWithin(int fd, int milliseconds) {
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   DWORD type = GetFileType(handle);
   if (type == FILE_TYPE_CHAR)
     return false;
   if (type != FILE_TYPE_PIPE)
     return true;
-  DWORD available = 0;
-  if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr))
-    return true;
-  return available > 0;
+  for (int waited = 0;; waited += 10) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
+        available > 0)
+      return true;
+    if (waited >= milliseconds)
+      return false;
+    Sleep(10);
+  }
 }
 
 bool CloseDescriptor(int fd) {

@@ -144,8 +144,8 @@ long ReadInput(char* buf, std::size_t size) {
   }
 }
 
-long ReadInputWithoutWaiting(char* buf, std::size_t size) {
-  return ReadableNow(input.fd) ? ReadInput(buf, size) : 0;
+long ReadInputWithin(char* buf, std::size_t size, int milliseconds) {
+  return ReadableWithin(input.fd, milliseconds) ? ReadInput(buf, size) : 0;
 }
 
 void GiveBackInput(std::size_t count) {

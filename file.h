@@ -115,10 +115,11 @@ bool OutputMayBeInput();
 // retried, and a descriptor with nothing to read yet is waited for.
 long ReadInput(char* buf, std::size_t size);
 
-// Reads as ReadInput does, but only bytes that are there now: 0 where the
-// input is a pipe, a socket or a terminal that has none yet and whose
-// writer has not gone. A file always has its bytes there.
-long ReadInputWithoutWaiting(char* buf, std::size_t size);
+// Reads as ReadInput does, but waits at most `milliseconds` for bytes to
+// come: 0 where the input is a pipe, a socket or a terminal that has
+// none in that time and whose writer has not gone. A file always answers
+// at once.
+long ReadInputWithin(char* buf, std::size_t size, int milliseconds);
 
 // Moves the input's offset back by `count` bytes that were read but are
 // not to be taken, where the input can seek; elsewhere nothing happens.

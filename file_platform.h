@@ -36,9 +36,9 @@ long WriteOnce(int fd, const char* buf, std::size_t size);
 // False where that cannot be waited for.
 bool WaitUntilReady(int fd, bool writing);
 
-// Whether a read of `fd` would end at once: bytes are there, the writer
-// has gone, or the read would fail.
-bool ReadableNow(int fd);
+// Whether a read of `fd` would end at once, within `milliseconds` at the
+// most: bytes are there, the writer has gone, or the read would fail.
+bool ReadableWithin(int fd, int milliseconds);
 
 // Closes `fd`; false when the close reports a failure.
 bool CloseDescriptor(int fd);

@@ -17,8 +17,8 @@ class InputFileSource : public ByteSource {
   long Read(char* buf, std::size_t size) override {
     return ReadInput(buf, size);
   }
-  long ReadWithoutWaiting(char* buf, std::size_t size) override {
-    return ReadInputWithoutWaiting(buf, size);
+  long ReadWithin(char* buf, std::size_t size, int milliseconds) override {
+    return ReadInputWithin(buf, size, milliseconds);
   }
   void GiveBack(std::size_t count) override { GiveBackInput(count); }
   // A regular file alone can be read again (and answers at once).

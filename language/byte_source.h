@@ -19,11 +19,11 @@ class ByteSource {
   // the read failed.
   virtual long Read(char* buf, std::size_t size) = 0;
 
-  // Reads as Read does, but only what is there now: from a pipe or a
-  // terminal the bytes already in it, 0 when none has come yet, so that
-  // a writer still at work is never waited for. A file or memory always
-  // has its bytes there.
-  virtual long ReadWithoutWaiting(char* buf, std::size_t size) = 0;
+  // Reads as Read does, but waits at most `milliseconds` for bytes to
+  // come: from a pipe or a terminal, 0 when none came in that time and
+  // its writer has not gone, so that a writer that stays is not waited
+  // for. A file or memory answers at once.
+  virtual long ReadWithin(char* buf, std::size_t size, int milliseconds) = 0;
 
   // Gives back the last `count` bytes read, which the reader did not take
   // (those behind a Ctrl-Z), where the source can; elsewhere nothing
@@ -43,7 +43,7 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long Read(char* buf, std::size_t size) override;
-  long ReadWithoutWaiting(char* buf, std::size_t size) override {
+  long ReadWithin(char* buf, std::size_t size, int) override {
     return Read(buf, size);
   }
   void GiveBack(std::size_t count) override;

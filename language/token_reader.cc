@@ -24,6 +24,10 @@ constexpr std::size_t kBlockSize = VELDOR_BLOCK_SIZE;
 
 constexpr unsigned char kCtrlZ = 26;
 
+// How long a pipe's writer is given, in milliseconds, to show whether
+// bytes follow a Ctrl-Z that is the last byte of a read.
+constexpr int kWriterMoment = 250;
+
 // What a byte of the input is to the reader.
 // The two classes skipped between tokens come first, so that one
 // comparison tells them.
@@ -176,12 +180,13 @@ void TokenReader::EndAtCtrlZ(const unsigned char* p) {
   if (options_.keep_positions) {
     ctrl_z_position_ = PositionOf(p);
     // Whether anything follows, where the block does not tell (the
-    // Ctrl-Z is the last byte the read gave): one byte more is read of
-    // what is there, given back where the source can. A pipe's bytes
-    // that its writer has written then tell as a file's do, and a writer
-    // still at work is not waited for.
+    // Ctrl-Z is the last byte the read gave): one byte more is read,
+    // given back where the source can. A pipe's writer is given a moment
+    // for it, as one that filled the pipe is still at its write when the
+    // block is read, so that its bytes tell as a file's do; a writer that
+    // stays open with nothing more is not waited for beyond that.
     char next;
-    if (behind == 0 && source_->ReadWithoutWaiting(&next, 1) == 1)
+    if (behind == 0 && source_->ReadWithin(&next, 1, kWriterMoment) == 1)
       behind = 1;
     bytes_follow_ctrl_z_ = behind > 0;
   }

@@ -86,7 +86,8 @@ class TokenReader {
   // How the input ended, once Next has given false. Whether inside a
   // string that was never closed; whether at a Ctrl-Z, where it stood
   // (with keep_positions) and whether any byte follows it in the input
-  // (on a pipe, as far as its bytes are there when the Ctrl-Z is read).
+  // (on a pipe, as far as its writer has written them within a moment of
+  // the Ctrl-Z's read).
   bool EndedInsideString() const { return in_string_; }
   bool EndedAtCtrlZ() const { return ended_at_ctrl_z_; }
   Position CtrlZPosition() const { return ctrl_z_position_; }

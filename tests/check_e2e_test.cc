@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -502,8 +503,9 @@ TEST_F(SystemCheckTest, APipeAndAFileGiveOneReport) {
 
 // A Ctrl-Z that is the last byte of the reader's block (64 KiB): the
 // bytes behind it are seen on a pipe whose writer has written them, as
-// from a file, whether the writer has gone or stays open; with none
-// behind, the check does not wait for the writer.
+// from a file, whether the writer has gone or stays open, and from a
+// writer that is still at its write; with none behind, the check does
+// not wait for a writer that stays.
 TEST_F(SystemCheckTest, BytesBehindACtrlZAtTheEndOfABlockAreSeenOnAPipe) {
   std::string program = "\\<< 1 \\>>";
   program.resize(65535, ' ');  // the Ctrl-Z at offset 65535
@@ -537,6 +539,22 @@ TEST_F(SystemCheckTest, BytesBehindACtrlZAtTheEndOfABlockAreSeenOnAPipe) {
       EXPECT_EQ(r.out, report) << how;
       EXPECT_EQ(r.status, behind.empty() ? 0 : 1) << how;
     }
+    // A pipe of 64 KiB, which the block empties while the writer waits
+    // to write what is behind the Ctrl-Z.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(fcntl(pipe_ends[1], F_SETPIPE_SZ, 65536), 65536);
+    std::thread writer([&] {
+      EXPECT_EQ(write(pipe_ends[1], input.data(), input.size()),
+                static_cast<ssize_t>(input.size()));
+      close(pipe_ends[1]);
+    });
+    RunOptions from_writer;
+    from_writer.stdin_fd = pipe_ends[0];
+    r = Check({"/dev/stdin", "MAIN"}, from_writer);
+    close(pipe_ends[0]);
+    writer.join();
+    EXPECT_EQ(r.out, report) << "writer at its write";
   }
 }
 
