@@ -30,10 +30,7 @@ NameTarget RenameTarget(const DocumentRequest& request) {
 
 }  // namespace
 
-std::string WhyNoLabelName(const DocumentRequest& request,
-                           const std::string& old_name,
-                           const std::string& name) {
-  const std::string& main_name = request.main_name;
+std::string WhyNotOneToken(const std::string& name) {
   if (name.empty())
     return "a label name cannot be empty";
   // What the reader would not read back as one token of these bytes.
@@ -59,6 +56,16 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   }
   if (name[0] == '@')
     return "a label name cannot begin with @, which begins a comment";
+  return "";
+}
+
+std::string WhyNoLabelName(const DocumentRequest& request,
+                           const std::string& old_name,
+                           const std::string& name) {
+  const std::string& main_name = request.main_name;
+  std::string why = WhyNotOneToken(name);
+  if (!why.empty())
+    return why;
   if (name == main_name)
     return Shown(name) + " is the main function's name: its segment would "
            "replace the first";

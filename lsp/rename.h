@@ -7,6 +7,10 @@
 #include "language/program.h"
 #include "lsp/protocol.h"
 
+// Why `name`, written as a label's or a jump's name, would not be read
+// back as that one token, or "" where it would.
+std::string WhyNotOneToken(const std::string& name);
+
 // Why `name` cannot name a label in place of `old_name` in the request's
 // document, or "" where it can: a name is one token that the reader
 // reads back as it is, and no other segment's.
