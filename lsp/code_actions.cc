@@ -9,6 +9,7 @@
 #include "language/pasted.h"
 #include "language/token_roles.h"
 #include "lsp/diagnostics.h"
+#include "lsp/rename.h"
 
 namespace {
 
@@ -57,15 +58,31 @@ json Edit(PositionMapper* mapper, std::uint64_t start, std::uint64_t end,
   return {{"range", RangeJson(mapper, start, end)}, {"newText", text}};
 }
 
-// The labels' names, each once, in the order they are first defined.
+// The labels' names, each once, in the order they are first defined:
+// those that, written as a jump's name, are read back as that name (a
+// name that holds a string running on to the end of the input is not).
 std::vector<std::string> LabelNames(const Program& program) {
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (const Label& label : program.labels) {
-    if (seen.insert(label.name).second)
+    if (seen.insert(label.name).second && WhyNotOneToken(label.name).empty())
       names.push_back(label.name);
   }
   return names;
+}
+
+// Whether the token at `offset` is a label's name or a jump's: its bytes
+// are what ties the jumps to their label.
+bool IsName(const Program& program, std::uint64_t offset) {
+  for (const Label& label : program.labels) {
+    if (label.name_span.start.offset == offset)
+      return true;
+  }
+  for (const Jump& jump : program.jumps) {
+    if (jump.name_span.start.offset == offset)
+      return true;
+  }
+  return false;
 }
 
 // Where the missing \>> go: at the end of the input, which a Ctrl-Z may
@@ -81,6 +98,20 @@ bool EndOfInput(const Document& d, std::uint64_t* at) {
     return false;
   *at = r.EndedAtCtrlZ() ? r.CtrlZPosition().offset : d.text.size();
   return true;
+}
+
+// What goes before text added at `at` so that it stands on a line of its
+// own as the reader reads it: nothing behind a line feed; behind a lone
+// carriage return, the line feed that makes it CR LF; else `line_end`.
+// The reader drops carriage returns, so that text right behind one would
+// join the token before it, or stay in the comment the line holds.
+std::string LineEndBefore(const std::string& text, std::uint64_t at,
+                          const std::string& line_end) {
+  if (at == 0 || text[at - 1] == '\n')
+    return "";
+  if (text[at - 1] == '\r')
+    return "\n";
+  return line_end;
 }
 
 // The count of programs still open at the end, as the nesting count of
@@ -130,14 +161,13 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
     case FindingKind::kUnclosed: {
       std::uint64_t at = 0;
       std::uint64_t open = OpenAtEnd(program);
-      if (open == 0 || !EndOfInput(d, &at))
+      // A keyword at the end would take the first \>> as its name.
+      if (open == 0 || program.premature_end || !EndOfInput(d, &at))
         break;
       // Each on a line of its own, with the line end the text uses.
       std::string line_end =
           d.text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-      std::string text;
-      if (at > 0 && d.text[at - 1] != '\n' && d.text[at - 1] != '\r')
-        text = line_end;
+      std::string text = LineEndBefore(d.text, at, line_end);
       for (std::uint64_t i = 0; i < open; ++i)
         text += "\\>>" + line_end;
       actions->push_back(Fix(request,
@@ -150,6 +180,11 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
     }
     case FindingKind::kNoBreakSpace:
     case FindingKind::kPastedGlyph: {
+      // A glyph written anew in a name would part it from the label or the
+      // jumps of its name: that is a rename's work, not this edit's.
+      if (finding.kind == FindingKind::kPastedGlyph &&
+          IsName(program, finding.at.offset))
+        break;
       std::string_view token = std::string_view(d.text).substr(
           static_cast<std::size_t>(finding.at.offset),
           static_cast<std::size_t>(finding.end - finding.at.offset));

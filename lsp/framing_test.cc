@@ -61,6 +61,10 @@ TEST(Framing, FramesComeWholeWhateverThePieces) {
        "Content-Length: " + std::to_string(kMaxMessage + 1) + "\r\n\r\n" +
            std::string(kMaxMessage + 1, 'x') + Framed("{}"),
        {"too-large", "message:{}"}},
+      {"a Content-Length given twice: refused, the search going on at the "
+       "second",
+       "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}]" + Framed("[]"),
+       {"bad-header", "message:{}]", "message:[]"}},
       {"a length past any number", "Content-Length: 99999999999999999999\r\n\r\n" +
            Framed("{}"),
        {"bad-header", "message:{}"}},

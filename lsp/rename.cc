@@ -30,10 +30,7 @@ NameTarget RenameTarget(const DocumentRequest& request) {
 
 }  // namespace
 
-std::string WhyNoLabelName(const DocumentRequest& request,
-                           const std::string& old_name,
-                           const std::string& name) {
-  const std::string& main_name = request.main_name;
+std::string WhyNotOneToken(const std::string& name) {
   if (name.empty())
     return "a label name cannot be empty";
   // What the reader would not read back as one token of these bytes.
@@ -59,17 +56,40 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   }
   if (name[0] == '@')
     return "a label name cannot begin with @, which begins a comment";
+  return "";
+}
+
+std::string WhyNoLabelName(const DocumentRequest& request,
+                           const std::string& old_name,
+                           const std::string& name) {
+  const std::string& main_name = request.main_name;
+  std::string why = WhyNotOneToken(name);
+  if (!why.empty())
+    return why;
   if (name == main_name)
     return Shown(name) + " is the main function's name: its segment would "
            "replace the first";
   if (name != old_name) {
-    std::vector<const Label*> other = DefinitionsOf(request.program(), name);
+    const Program& program = request.program();
+    const LineIndex& lines = request.document->lines;
+    std::vector<const Label*> other = DefinitionsOf(program, name);
     if (!other.empty())
       return Shown(name) + " is the name of another label (line " +
-             std::to_string(request.document->lines.LineOf(
-                                other.front()->name_span.start.offset) +
+             std::to_string(lines.LineOf(other.front()->name_span.start.offset) +
                             1) +
              "): the two would be one";
+    // A jump to a name no label here defines goes to the program the
+    // calculator stores under it: a label of that name would take the
+    // jump over, and its segment would replace that program.
+    std::vector<const Jump*> away = JumpsTo(program, name);
+    if (!away.empty())
+      return Shown(name) + " is the name of a jump to no label in this "
+             "file (line " +
+             std::to_string(lines.LineOf(away.front()->name_span.start.offset) +
+                            1) +
+             "), which reaches a program stored elsewhere: a label of that "
+             "name would take the jump over, and its segment replace that "
+             "program";
   }
   return "";
 }

@@ -7,9 +7,14 @@
 #include "language/program.h"
 #include "lsp/protocol.h"
 
+// Why `name`, written as a label's or a jump's name, would not be read
+// back as that one token, or "" where it would.
+std::string WhyNotOneToken(const std::string& name);
+
 // Why `name` cannot name a label in place of `old_name` in the request's
 // document, or "" where it can: a name is one token that the reader
-// reads back as it is, and no other segment's.
+// reads back as it is, no other segment's, and none that a jump here
+// reaches on another program.
 std::string WhyNoLabelName(const DocumentRequest& request,
                            const std::string& old_name,
                            const std::string& name);

@@ -42,6 +42,19 @@ class ServerTest : public ::testing::Test {
     return out.size() == 1 ? out[0] : json();
   }
 
+  // The answer to `method` about the open document: its result, or its
+  // error whole.
+  json Ask(const std::string& method, json params = json::object()) {
+    params["textDocument"] = {{"uri", "file:///p.txt"}};
+    std::vector<json> out = Send(Request(50, method, params));
+    if (out.size() != 1)
+      return "no single answer";
+    return out[0].contains("error") ? out[0]["error"] : out[0]["result"];
+  }
+  static json At(int line, int character) {
+    return {{"line", line}, {"character", character}};
+  }
+
   // The error code of the only answer, or 0.
   static int ErrorOf(const std::vector<json>& out) {
     if (out.size() != 1 || !out[0].contains("error"))
@@ -174,6 +187,98 @@ TEST_F(ServerTest, EveryOpenAndChangeIsAnsweredWithItsDiagnostics) {
   EXPECT_EQ(out[0]["params"]["version"], 2);
   ASSERT_EQ(out[0]["params"]["diagnostics"].size(), 1u);
   EXPECT_EQ(out[0]["params"]["diagnostics"][0]["code"], "label-is-main");
+}
+
+// Rename refuses a name that the reader would not read back as one
+// token, and a name a jump here reaches on another program: a label of
+// it would take that jump over.
+TEST_F(ServerTest, RenameRefusesWhatWouldNotReadBackOrWouldTakeAJumpOver) {
+  Initialize();
+  Open("\\<< GLABEL A GOTOGL A\nGOTOGL B \\>>");
+  const std::string kWhitespace =
+      "a label name cannot hold whitespace, which would end the name there";
+  struct Case {
+    std::string name;
+    std::string refusal;  // "" where it is renamed
+  };
+  const Case cases[] = {
+      {"A\fB", kWhitespace},
+      {"A\nB", kWhitespace},
+      {"A\vB", kWhitespace},
+      {"B", "B is the name of a jump to no label in this file (line 2), which "
+            "reaches a program stored elsewhere: a label of that name would "
+            "take the jump over, and its segment replace that program"},
+      {"C", ""},
+  };
+  for (const Case& c : cases) {
+    json answer = Ask("textDocument/rename",
+                      {{"position", At(0, 11)}, {"newName", c.name}});
+    if (c.refusal.empty()) {
+      EXPECT_EQ(answer["changes"]["file:///p.txt"].size(), 2u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(answer["code"], kRequestFailed) << c.name;
+    EXPECT_EQ(answer["message"], c.refusal) << c.name;
+  }
+}
+
+TEST_F(ServerTest, AUtf8PositionPastTheLineIsItsEnd) {
+  Initialize({{"capabilities", {{"general", {{"positionEncodings", {"utf-8"}}}}}}});
+  Open("\\<< 1\n\\>>");
+  std::vector<json> out = Send(Notification(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", "file:///p.txt"}, {"version", 2}}},
+       {"contentChanges",
+        {{{"range", {{"start", At(0, 99)}, {"end", At(0, 99)}}},
+          {"text", " GOTOGL X"}}}}}));
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0]["params"]["diagnostics"].size(), 1u);
+  EXPECT_EQ(out[0]["params"]["diagnostics"][0]["range"],
+            json({{"start", At(0, 13)}, {"end", At(0, 14)}}));
+}
+
+TEST_F(ServerTest, AJumpToTheMainFunctionNameWithALabelOfItGoesToTheLabelAlone) {
+  Initialize();
+  Open("\\<< 1\nGLABEL MAIN GOTOGL MAIN \\>>");
+  json targets = Ask("textDocument/definition", {{"position", At(1, 20)}});
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0]["range"], json({{"start", At(1, 7)}, {"end", At(1, 11)}}));
+}
+
+TEST_F(ServerTest, FoldsNestAndKeepTheLineOfAClosingThatBeginsIt) {
+  Initialize({{"capabilities",
+               {{"textDocument", {{"foldingRange", {{"lineFoldingOnly", true}}}}}}}});
+  struct Case {
+    const char* text;
+    json folds;
+  };
+  const Case cases[] = {
+      {"\\<<\n\\<<\n1\n\\>>\n2\n\\>>",
+       {{{"startLine", 0}, {"endLine", 4}}, {{"startLine", 1}, {"endLine", 2}}}},
+      {"\\<<\n1\n2 \\>>", {{{"startLine", 0}, {"endLine", 2}}}},
+  };
+  for (const Case& c : cases) {
+    Open(c.text);
+    EXPECT_EQ(Ask("textDocument/foldingRange"), c.folds) << c.text;
+  }
+}
+
+TEST_F(ServerTest, AHoverSetsANameApartAndCutsALongLineBetweenCharacters) {
+  Initialize({{"capabilities",
+               {{"textDocument", {{"hover", {{"contentFormat", {"markdown"}}}}}}}}});
+  // A name holding backticks, one at its start: a longer fence, and a
+  // space inside it.
+  Open("\\<< GLABEL `a``b\nGOTOGL `a``b \\>>");
+  json hover = Ask("textDocument/hover", {{"position", At(1, 8)}});
+  EXPECT_EQ(hover["contents"]["value"],
+            "jump to label ``` `a``b ```, line 1\n\n```\nGLABEL `a``b\n```");
+  // The line shown is cut at 120 bytes, here inside the two of an é:
+  // before it.
+  std::string line = "GLABEL L " + std::string(110, 'x');
+  Open("\\<< " + line + "\xC3\xA9\nGOTOGL L \\>>");
+  hover = Ask("textDocument/hover", {{"position", At(1, 7)}});
+  EXPECT_EQ(hover["contents"]["value"],
+            "jump to label `L`, line 1\n\n```\n" + line + "...\n```");
 }
 
 }  // namespace

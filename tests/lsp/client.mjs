@@ -13,6 +13,38 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const serverCommand =
   process.env.VELDOR_LSP_COMMAND || path.join(here, '..', '..', 'build', 'VELDOR-lsp');
 
+// How long any one wait of a test lasts before it fails: long enough
+// for a server under wine or qemu, far short of the test's own limit.
+// VELDOR_TEST_WAIT_MS sets another.
+export const waitLimit = Number(process.env.VELDOR_TEST_WAIT_MS) || 30000;
+
+// A wait that failed, told on the standard error too, so that the
+// failure of a later wait (the server's stop in a finally) hides it not.
+function waitedInVain(what) {
+  const message = `waited ${waitLimit} ms for ${what}, in vain`;
+  console.error(message);
+  return new Error(message);
+}
+
+// `promise`, or a failure naming `what` once it has waited waitLimit ms.
+export function within(promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(waitedInVain(what)), waitLimit);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Waits until `condition()` holds, looking every 5 ms; a failure naming
+// `what` once it has waited waitLimit ms.
+export async function until(condition, what) {
+  const deadline = Date.now() + waitLimit;
+  while (!condition()) {
+    if (Date.now() > deadline) throw waitedInVain(what);
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
 // The server as a child process, its standard streams piped.
 export function spawnServer(args = []) {
   const wrapper = (process.env.VELDOR_TEST_WRAPPER || '').split(' ').filter(Boolean);
@@ -56,16 +88,24 @@ export async function startClient({ capabilities = {}, options, settings } = {})
     return params.items.map(() => settings || null);
   });
   connection.listen();
-  const initialized = await connection.sendRequest('initialize', {
-    processId: process.pid,
-    rootUri: null,
-    capabilities,
-    initializationOptions: options,
-  });
+  let initialized;
+  try {
+    initialized = await within(connection.sendRequest('initialize', {
+      processId: process.pid,
+      rootUri: null,
+      capabilities,
+      initializationOptions: options,
+    }), 'the answer to initialize');
+  } catch (e) {
+    child.kill();
+    connection.dispose();
+    throw e;
+  }
   connection.sendNotification('initialized', {});
 
   // The next diagnostics of `uri`.
-  const nextDiagnostics = (uri) => new Promise((resolve) => waiting.set(uri, resolve));
+  const nextDiagnostics = (uri) => within(
+    new Promise((resolve) => waiting.set(uri, resolve)), `the diagnostics of ${uri}`);
 
   return {
     child,
@@ -90,14 +130,19 @@ export async function startClient({ capabilities = {}, options, settings } = {})
       });
       return next;
     },
-    request: (method, params) => connection.sendRequest(method, params),
-    // Shuts the server down and gives its exit status.
+    request: (method, params) =>
+      within(connection.sendRequest(method, params), `the answer to ${method}`),
+    // Shuts the server down and gives its exit status. A server that
+    // does not end in time is killed, so that the test ends.
     async stop() {
-      await connection.sendRequest('shutdown');
-      connection.sendNotification('exit');
-      const status = await exitOf(child);
-      connection.dispose();
-      return status;
+      try {
+        await within(connection.sendRequest('shutdown'), 'the answer to shutdown');
+        connection.sendNotification('exit');
+        return await within(exitOf(child), 'the server to exit after exit');
+      } finally {
+        if (child.exitCode === null && child.signalCode === null) child.kill();
+        connection.dispose();
+      }
     },
   };
 }

@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startClient, spawnServer, exitOf } from './client.mjs';
+import { startClient, spawnServer, exitOf, within, until } from './client.mjs';
 import * as fixtures from './fixtures.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -228,6 +228,28 @@ const table = [
    [{"diagnostics":[{"code":"byte-order-mark","message":"the program begins with a byte-order mark (EF BB BF): it stays in the first token, so that a \\<< or an @ there is not read as one; save the file without it","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Remove the byte-order mark"},{"diagnostics":[{"code":"unclosed","message":"1 program opened with \\<< is never closed, the first of them here: the output will not load as one program; add the missing \\>>","range":{"end":{"character":5,"line":0},"start":{"character":2,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\n\\>>\n","range":{"end":{"character":35,"line":0},"start":{"character":35,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Add the missing \\>>"},{"diagnostics":[{"code":"no-break-space","message":"GLABEL\\xC2\\xA0LOOP holds a no-break space (U+00A0, bytes C2 A0), which separates nothing: the words around it are one token, so that a keyword behind it is not read as one, and a keyword before it takes the next token as its name; replace it with a space","range":{"end":{"character":17,"line":0},"start":{"character":6,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":" ","range":{"end":{"character":13,"line":0},"start":{"character":12,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Replace the no-break space with a space"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xC2\\xAB1\\xC2\\xBB holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":23,"line":0},"start":{"character":20,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\<<","range":{"end":{"character":21,"line":0},"start":{"character":20,"line":0}}},{"newText":"\\>>","range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyphs as program text"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xE2\\x86\\x92A holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":26,"line":0},"start":{"character":24,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\->","range":{"end":{"character":25,"line":0},"start":{"character":24,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyph as program text"}]],
 ];
 
+// Rename refused: whitespace of every kind, and the name of a jump that
+// reaches another program, which a label of that name would take over.
+const whitespaceRefused = {"error":{"code":-32803,"message":"a label name cannot hold whitespace, which would end the name there"}};
+table.push(
+  ["rename refused: \"A\\fB\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"A\fB"},
+   whitespaceRefused],
+  ["rename refused: \"A\\nB\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"A\nB"},
+   whitespaceRefused],
+  ["rename refused: \"A\\vB\"",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"A\vB"},
+   whitespaceRefused],
+  ["rename refused: \"LOPP\", a jump to another program",
+   "textDocument/rename",
+   {"textDocument":{"uri":"file:///w/loop.txt"},"position":{"line":3,"character":23},"newName":"LOPP"},
+   {"error":{"code":-32803,"message":"LOPP is the name of a jump to no label in this file (line 5), which reaches a program stored elsewhere: a label of that name would take the jump over, and its segment replace that program"}}],
+);
+
 test('every request of the table gets its exact answer', async () => {
   const client = await startClient({ capabilities });
   try {
@@ -317,7 +339,7 @@ test('the main function name comes from the options, then the settings', async (
     const program = '\\<< GOTOGL START GOTOGL GO GOTOGL MAIN \\>>';
     // START from the options until the settings are asked for (after
     // initialized) and answered; the answer goes out before the document.
-    while (client.asked.length === 0) await new Promise((r) => setTimeout(r, 5));
+    await until(() => client.asked.length > 0, 'the server to ask for its settings');
     assert.equal(client.asked[0].items[0].section, 'veldor');
     const last = await client.open(A, program);
     assert.deepEqual(last.diagnostics.map((d) => d.message), [undefinedLabel('START'), undefinedLabel('MAIN')]);
@@ -333,7 +355,12 @@ async function runRaw(input) {
   const chunks = [];
   child.stdout.on('data', (c) => chunks.push(c));
   child.stdin.end(input);
-  const status = await exitOf(child);
+  let status;
+  try {
+    status = await within(exitOf(child), 'the server to exit at the end of its input');
+  } finally {
+    if (child.exitCode === null && child.signalCode === null) child.kill();
+  }
   const out = Buffer.concat(chunks);
   const messages = [];
   for (let at = 0; at < out.length;) {
