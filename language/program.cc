@@ -78,6 +78,7 @@ class ModelBuilder {
     program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
   }
   void TakePasted(std::string_view token, Span at);
+  void TakeJoined(Span at);
   void TakeLabel(const std::string& name, Span keyword, Span name_at);
   void TakeJump(const std::string& name, Span keyword, Span name_at);
   void TakeDelimiter(int step, Span at);
@@ -111,6 +112,13 @@ void ModelBuilder::TakePasted(std::string_view token, Span at) {
     Add(FindingKind::kNoBreakSpace, at, {Shown(std::string(token))});
   if (glyph)
     Add(FindingKind::kPastedGlyph, at, {Shown(std::string(token))});
+}
+
+// A token whose words a carriage return alone joined, as the reader
+// tells: one finding for the token.
+void ModelBuilder::TakeJoined(Span at) {
+  if (reader_.JoinedByReturn())
+    Add(FindingKind::kJoinedByCr, at, {Shown(std::string(reader_.token()))});
 }
 
 // A label definition: its findings, and in the model.
@@ -175,6 +183,7 @@ ReadStatus ModelBuilder::Build() {
       Add(FindingKind::kByteOrderMark, at);
     first = false;
     TakePasted(reader_.token(), at);
+    TakeJoined(at);
     Keyword keyword = KeywordOf(reader_.token());
     if (keyword == Keyword::kNone) {
       int step = DelimiterStep(reader_.token());
@@ -193,6 +202,7 @@ ReadStatus ModelBuilder::Build() {
     Span name_at = last_token_ = SpanOf(reader_);
     std::string name(reader_.token());
     TakePasted(name, name_at);
+    TakeJoined(name_at);
     if (keyword == Keyword::kLabel)
       TakeLabel(name, at, name_at);
     else

@@ -17,7 +17,8 @@ std::uint64_t UnitsOfLead(unsigned char c) { return c >= 0xF0 ? 2 : 1; }
 
 }  // namespace
 
-LineIndex::LineIndex(std::string_view text) : starts_{0} {
+LineIndex::LineIndex(std::string_view text, LineEnds ends)
+    : starts_{0}, ends_(ends) {
   // Two searches for the two line-end bytes, each a fast scan, rather
   // than a test of every byte.
   const char* begin = text.data();
@@ -28,8 +29,17 @@ LineIndex::LineIndex(std::string_view text) : starts_{0} {
     const char* at;
     if (cr != nullptr && (lf == nullptr || cr < lf)) {
       at = cr + 1;
-      if (at < end && *at == '\n')  // CR LF, one line end
+      if (at < end && *at == '\n') {  // CR LF, one line end
         ++at;
+      } else if (first_lone_return_ == kNoLoneReturn) {
+        first_lone_return_ = static_cast<std::uint64_t>(cr - begin);
+      }
+      // Counted by line feeds alone, a lone CR ends no line, and CR LF
+      // ends its line at the LF.
+      if (ends == LineEnds::kLineFeed) {
+        cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+        continue;
+      }
     } else {
       at = lf + 1;
     }
