@@ -232,6 +232,7 @@ const unsigned char* TokenReader::TakeString(const unsigned char* p,
       break;
     }
     // A carriage return, dropped.
+    ++returns_in_strings_;
   }
   return p;
 }
@@ -282,8 +283,6 @@ const unsigned char* TokenReader::TakePlain(const unsigned char* p,
     MarkTokenStart(run);
     Append(run, static_cast<std::size_t>(p - run));
   }
-  if (return_dropped_ && (p != run || stop == kQuote))
-    joined_by_return_ = options_.keep_positions;
   if (p == end || ended_)
     return p;
   switch (stop) {
@@ -299,7 +298,6 @@ const unsigned char* TokenReader::TakePlain(const unsigned char* p,
       EndAtCtrlZ(p);
       break;
     default:  // a carriage return, dropped: the token goes on
-      return_dropped_ = true;
       break;
   }
   return p + 1;
@@ -311,7 +309,6 @@ bool TokenReader::Next() {
   spilled_ = false;
   token_done_ = false;
   comment_ = false;
-  return_dropped_ = joined_by_return_ = false;
   unsigned char* const block = block_.get();
   while (!ended_) {
     if (position_ == length_ && !ReadBlock())

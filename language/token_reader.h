@@ -73,10 +73,11 @@ class TokenReader {
   // where it stands, from its `@` to the end of its line.
   bool IsComment() const { return comment_; }
 
-  // Whether a carriage return dropped outside a string stands between
-  // two bytes of the token: a line end the writer meant, which joined
-  // two words into this one token (only with keep_positions).
-  bool JoinedByReturn() const { return joined_by_return_; }
+  // How many carriage returns inside strings the reader has dropped so
+  // far, from its start. With keep_positions, a token whose span holds
+  // more carriage returns than were dropped in its strings holds one
+  // outside them, between two of its bytes.
+  std::uint64_t ReturnsInStrings() const { return returns_in_strings_; }
 
   // How reading stands. kReading while tokens come; once Next has given
   // false, kEnded or what stopped it.
@@ -136,6 +137,7 @@ class TokenReader {
   // across blocks.
   bool in_string_ = false;
   bool in_comment_ = false;
+  std::uint64_t returns_in_strings_ = 0;  // dropped inside strings so far
 
   // The token being read, `run_size_` bytes so far. While its bytes stand
   // together in the block, the token is only where they start and how
@@ -150,8 +152,6 @@ class TokenReader {
   std::string_view token_;
   bool token_done_ = false;  // the whitespace behind the token is reached
   bool comment_ = false;     // the token handed out is a comment
-  bool return_dropped_ = false;    // a CR dropped behind the token's bytes
-  bool joined_by_return_ = false;  // and a byte of the token behind it
 
   // Positions, where they are kept. The line feeds are counted only up to
   // the byte whose position is asked for, a stretch at a time, so that the

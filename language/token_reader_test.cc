@@ -79,32 +79,6 @@ TEST(TokenReader, TokensAcrossBlocksAreWhole) {
   EXPECT_EQ(Tokens("# " + huge + "h 1"), Tokens_({"#", huge + "h", "1"}));
 }
 
-// The tokens whose words a carriage return alone joined, outside their
-// strings, wherever the reader's blocks cut them.
-std::vector<std::string> Joined(const std::string& bytes) {
-  MemorySource source(bytes);
-  ReaderOptions options;
-  options.keep_positions = true;
-  TokenReader reader(&source, options);
-  std::vector<std::string> joined;
-  while (reader.Next()) {
-    if (reader.JoinedByReturn())
-      joined.emplace_back(reader.token());
-  }
-  return joined;
-}
-
-TEST(TokenReader, TellsTheTokensACarriageReturnAloneJoined) {
-  EXPECT_EQ(Joined("A\rB C\r\rD\"x\"\rE \"y\"\rF"),
-            Tokens_({"AB", "CD\"x\"E", "\"y\"F"}));
-  EXPECT_EQ(Joined("\rA B\r C\r\nD \"x\ry\" E\r\r\nF G\r"), Tokens_());
-  const std::string pad(VELDOR_BLOCK_SIZE - 2, ' ');
-  EXPECT_EQ(Joined(pad + "A\rB"), Tokens_({"AB"}));
-  EXPECT_EQ(Joined(pad + "AB\rC"), Tokens_({"ABC"}));
-  EXPECT_EQ(Joined(pad + "AB\r C"), Tokens_());
-  EXPECT_EQ(Joined(pad.substr(1) + "AB\r\nC"), Tokens_());
-}
-
 // A string is one token, its whitespace kept; a comment gives nothing.
 TEST(TokenReader, ReadsStringsAndCommentsAsTheCalculatorDoes) {
   const struct {
