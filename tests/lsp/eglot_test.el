@@ -110,6 +110,12 @@
                        (lambda ()
                          (equal (buffer-string)
                                 "\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n")))
+    (save-buffer)
+    (let ((bytes (with-temp-buffer
+                   (insert-file-contents-literally crfile)
+                   (buffer-string))))
+      (unless (equal bytes "\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n")
+        (veldor-test-fail "the renamed program as saved: %S" bytes)))
     ;; A change typed behind the lone CR lands in the server's copy where
     ;; it lands in the buffer: the jump's name, misspelt, is the one
     ;; diagnostic.

@@ -120,6 +120,13 @@ local renamed = { '\\<<', '  1 \r 2', 'GLABEL NEW', '  GOTOGL NEW', '\\>>' }
 await('rename behind a lone CR', function()
   return vim.deep_equal(vim.api.nvim_buf_get_lines(crbuffer, 0, -1, true), renamed)
 end)
+vim.cmd('silent write')
+local saved = io.open(crfile, 'rb')
+local bytes = saved:read('*a')
+saved:close()
+if bytes ~= '\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n' then
+  fail('the renamed program as saved: ' .. vim.inspect(bytes))
+end
 
 -- A change typed behind the lone CR lands in the server's copy where it
 -- lands in the buffer: the jump's name, misspelt, is the one diagnostic.
