@@ -14,8 +14,9 @@
 enum class Encoding { kUtf16, kUtf8 };
 
 // What ends a line: CR LF, LF and a lone CR, as the protocol counts
-// them; or a line feed alone (CR LF is then a line end by its LF, and a
-// lone CR is one character of its line).
+// them; or a line feed alone, as most editors count them (every CR is
+// then a character of its line, a lone one and one before a line feed
+// alike).
 enum class LineEnds { kProtocol, kLineFeed };
 
 // The offset that stands for "no lone CR in the text".

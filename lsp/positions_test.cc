@@ -81,13 +81,14 @@ TEST(Positions, PositionsOutsideTheTextAreClamped) {
         << c.position.line << ":" << c.position.character;
 }
 
-// Counted by line feeds alone, the lone CR is a character of its line,
-// and CR LF ends the line at its LF, the CR no part of the line either.
+// Counted by line feeds alone, every CR is a character of its line: the
+// lone one, and the one before a line feed, which an editor that shows
+// it (a file of mixed line ends) places positions behind.
 TEST(Positions, LinesEndAtLineFeedsAloneWhereTheClientCountsSo) {
   LineIndex lines(kText, LineEnds::kLineFeed);
   ASSERT_EQ(lines.lines(), 3u);
   EXPECT_EQ(lines.Start(1), 19u);
-  EXPECT_EQ(lines.ContentEnd(kText, 0), 17u);
+  EXPECT_EQ(lines.ContentEnd(kText, 0), 18u);
   EXPECT_EQ(lines.first_lone_return(), 3u);
   EXPECT_EQ(LineIndex(kText).first_lone_return(), 3u);
   EXPECT_EQ(LineIndex("a\r\nb\n").first_lone_return(), kNoLoneReturn);
@@ -98,7 +99,8 @@ TEST(Positions, LinesEndAtLineFeedsAloneWhereTheClientCountsSo) {
   EXPECT_EQ(c.line, 0u);
   EXPECT_EQ(c.character, 4u);
   EXPECT_EQ(lines.OffsetOf(kText, {0, 4}, Encoding::kUtf16), 4u);
-  EXPECT_EQ(lines.OffsetOf(kText, {0, 99}, Encoding::kUtf16), 17u);
+  EXPECT_EQ(lines.OffsetOf(kText, {0, 99}, Encoding::kUtf16), 18u);
+  EXPECT_EQ(mapper.At(18).character, 13u);  // behind the CR of CR LF
   EXPECT_EQ(lines.OffsetOf(kText, {1, 0}, Encoding::kUtf16), 19u);
 }
 

@@ -510,3 +510,18 @@ test('a label defined again names the first one\'s line as the editor shows it',
     }
   }
 });
+
+test('counted by line feeds alone, the CR of a CR LF is a character of its line, as an editor that shows it counts it', async () => {
+  const client = await startClient({ capabilities, options: { lineEnds: 'lf' } });
+  try {
+    const uri = 'file:///w/mixed.txt';
+    await client.open(uri, '\\<< 1\r\nGOTOGL L\n\\>>');
+    // Typed behind the ^M the editor shows at the end of the first line.
+    await client.change(uri, 2, [{ range: range(0, 6, 0, 6), text: ' GLABEL L' }]);
+    assert.deepEqual(await client.request('textDocument/definition',
+      { textDocument: { uri }, position: { line: 1, character: 7 } }),
+    [{ uri, range: range(0, 14, 0, 15) }]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
