@@ -122,8 +122,6 @@ TEST(Program, FindsTheSameWhateverIsKept) {
                                       "1:39 undefined-label"}));
 }
 
-// A reader holds all it knows: two read side by side, token by token,
-// each as if alone.
 // A carriage return outside strings between two bytes of a token joins
 // its words: one finding a token, wherever the reader's blocks cut it,
 // and none for one in a string, beside whitespace or before a line feed.
@@ -151,6 +149,8 @@ TEST(Program, FindsTheWordsACarriageReturnAloneJoinedWhereverTheBlocksCut) {
   }
 }
 
+// A reader holds all it knows: two read side by side, token by token,
+// each as if alone.
 TEST(TokenReader, TwoReadersSideBySideDoNotMeet) {
   const std::string a = "\\<< \"A B\" @ c\n GLABEL X \\>>";
   const std::string b = std::string(70000, 'B') + " \"open";
