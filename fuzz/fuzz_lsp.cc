@@ -6,7 +6,8 @@
 // The first byte picks how the rest is sent: with bit 0 set, as the raw
 // bytes of the stream, fed in pieces of 1 to 64 bytes (the byte's upper
 // bits); else cut at each 0x01 into message bodies, each framed as a
-// client frames it. Every message the server sends must be a JSON-RPC
+// client frames it. Bit 1 picks UTF-8 positions, bit 2 lines that end at
+// line feeds alone. Every message the server sends must be a JSON-RPC
 // object; nothing may crash, leak or hang.
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +21,15 @@
 
 namespace {
 
-// What a client sends first: initialize, with UTF-8 or UTF-16 positions,
+// What a client sends first: initialize, with UTF-8 or UTF-16 positions
+// and lines that end at line feeds alone or nothing said of them,
 // initialized, and a program with a little of everything.
-std::string Prelude(bool utf8) {
+std::string Prelude(bool utf8, bool line_feeds) {
   std::string encodings = utf8 ? R"(["utf-8"])" : R"(["utf-16"])";
-  return Framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{)"
+  std::string options =
+      line_feeds ? R"("initializationOptions":{"lineEnds":"lf"},)" : "";
+  return Framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{)" +
+                options +
                 R"("capabilities":{"general":{"positionEncodings":)" +
                 encodings +
                 R"(},"workspace":{"configuration":true},)"
@@ -63,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         server.Take(frame);
     }
   };
-  feed(Prelude(mode & 2), 4096);
+  feed(Prelude(mode & 2, mode & 4), 4096);
   if (mode & 1) {
     feed(rest, 1 + (mode >> 2));
   } else {

@@ -25,6 +25,7 @@ enum class FindingKind {
   kByteOrderMark,
   kNoBreakSpace,
   kPastedGlyph,
+  kJoinedByCr,
 };
 
 // A warning: the program converts, but does not do what it says. An
@@ -84,6 +85,10 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
      "{} holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: "
      "the guillemets or the arrow), which VELDOR and the calculator read as "
      "ordinary bytes; write \\<<, \\>> or \\-> instead"},
+    {FindingKind::kJoinedByCr, "joined-by-cr", Severity::kWarning,
+     "{} is one token: a carriage return with no line feed behind it "
+     "stands between its words, and the calculator drops it, so that "
+     "they are read as one word; end the line there with a line feed"},
 };
 
 // The table's row for `kind`.

@@ -78,6 +78,14 @@ class ModelBuilder {
     program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
   }
   void TakePasted(std::string_view token, Span at);
+  // Most tokens hold no carriage return, and are told by their size
+  // alone, here, where the pass over every token inlines it; the count
+  // of those in strings cannot have moved then.
+  void TakeJoined(const Span& at) {
+    if (at.end - at.start.offset != reader_.token().size())
+      TakeReturns(at);
+  }
+  void TakeReturns(const Span& at);
   void TakeLabel(const std::string& name, Span keyword, Span name_at);
   void TakeJump(const std::string& name, Span keyword, Span name_at);
   void TakeDelimiter(int step, Span at);
@@ -96,6 +104,7 @@ class ModelBuilder {
   std::uint64_t open_ = 0;  // programs open, never below 0
   Span earliest_open_;
   Span last_token_;
+  std::uint64_t returns_in_strings_ = 0;  // the reader's count, last seen
 };
 
 // The characters pasted into a token from a page or a display: one
@@ -111,6 +120,19 @@ void ModelBuilder::TakePasted(std::string_view token, Span at) {
     Add(FindingKind::kNoBreakSpace, at, {Shown(std::string(token))});
   if (glyph)
     Add(FindingKind::kPastedGlyph, at, {Shown(std::string(token))});
+}
+
+// The token just read, whose span holds carriage returns: where one
+// stands outside its strings, it joined two of its words, and the token
+// has one finding. The span holds the token's bytes and the carriage
+// returns dropped between them, and nothing else; those dropped in its
+// strings the reader counts.
+void ModelBuilder::TakeReturns(const Span& at) {
+  std::uint64_t returns = at.end - at.start.offset - reader_.token().size();
+  std::uint64_t in_strings = reader_.ReturnsInStrings() - returns_in_strings_;
+  returns_in_strings_ = reader_.ReturnsInStrings();
+  if (returns > in_strings)
+    Add(FindingKind::kJoinedByCr, at, {Shown(std::string(reader_.token()))});
 }
 
 // A label definition: its findings, and in the model.
@@ -175,6 +197,7 @@ ReadStatus ModelBuilder::Build() {
       Add(FindingKind::kByteOrderMark, at);
     first = false;
     TakePasted(reader_.token(), at);
+    TakeJoined(at);
     Keyword keyword = KeywordOf(reader_.token());
     if (keyword == Keyword::kNone) {
       int step = DelimiterStep(reader_.token());
@@ -193,6 +216,7 @@ ReadStatus ModelBuilder::Build() {
     Span name_at = last_token_ = SpanOf(reader_);
     std::string name(reader_.token());
     TakePasted(name, name_at);
+    TakeJoined(name_at);
     if (keyword == Keyword::kLabel)
       TakeLabel(name, at, name_at);
     else

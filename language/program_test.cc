@@ -122,6 +122,33 @@ TEST(Program, FindsTheSameWhateverIsKept) {
                                       "1:39 undefined-label"}));
 }
 
+// A carriage return outside strings between two bytes of a token joins
+// its words: one finding a token, wherever the reader's blocks cut it,
+// and none for one in a string, beside whitespace or before a line feed.
+TEST(Program, FindsTheWordsACarriageReturnAloneJoinedWhereverTheBlocksCut) {
+  const std::string pad(VELDOR_BLOCK_SIZE - 2, ' ');
+  const std::string at = std::to_string(pad.size() + 1) + " joined-by-cr";
+  const struct {
+    std::string text;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"A\rB C\r\rD\"x\"\rE \"y\"\rF",
+       {"1:1 joined-by-cr", "1:5 joined-by-cr", "1:15 joined-by-cr"}},
+      {"\rA B\r C\r\nD \"x\ry\" E\r\r\nF \"\r\" G\r", {}},
+      {pad + "A\rB", {"1:" + at}},
+      {pad + "AB\rC", {"1:" + at}},
+      {pad + "\"\ry\"\rZ", {"1:" + at}},
+      {pad + "AB\r C", {}},
+      {pad + "\"\ry\" Z", {}},
+      {pad.substr(1) + "AB\r\nC", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindingsOf(c.text, ModelDetail::kWhole), c.findings) << c.text;
+    EXPECT_EQ(FindingsOf(c.text, ModelDetail::kFindingsOnly), c.findings)
+        << c.text;
+  }
+}
+
 // A reader holds all it knows: two read side by side, token by token,
 // each as if alone.
 TEST(TokenReader, TwoReadersSideBySideDoNotMeet) {

@@ -239,6 +239,7 @@ const unsigned char* TokenReader::TakeString(const unsigned char* p,
       break;
     }
     // A carriage return, dropped.
+    ++returns_in_strings_;
   }
   return p;
 }

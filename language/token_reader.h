@@ -73,6 +73,12 @@ class TokenReader {
   // where it stands, from its `@` to the end of its line.
   bool IsComment() const { return comment_; }
 
+  // How many carriage returns inside strings the reader has dropped so
+  // far, from its start. With keep_positions, a token whose span holds
+  // more carriage returns than were dropped in its strings holds one
+  // outside them, between two of its bytes.
+  std::uint64_t ReturnsInStrings() const { return returns_in_strings_; }
+
   // How reading stands. kReading while tokens come; once Next has given
   // false, kEnded or what stopped it.
   ReadStatus status() const { return status_; }
@@ -131,6 +137,7 @@ class TokenReader {
   // across blocks.
   bool in_string_ = false;
   bool in_comment_ = false;
+  std::uint64_t returns_in_strings_ = 0;  // dropped inside strings so far
 
   // The token being read, `run_size_` bytes so far. While its bytes stand
   // together in the block, the token is only where they start and how

@@ -53,6 +53,19 @@ json Fix(const DocumentRequest& request, const std::string& title,
   return action;
 }
 
+// Adds `action` to `actions`, where its edits, which reach as far as
+// `reach` (an offset), land where they are meant in the client.
+void Offer(const DocumentRequest& request, std::uint64_t reach, json action,
+           json* actions) {
+  if (!EditsMayMove(request, reach))
+    actions->push_back(std::move(action));
+}
+
+// The line end the text uses: CR LF where it has one, else LF.
+std::string LineEndOf(const std::string& text) {
+  return text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+}
+
 json Edit(PositionMapper* mapper, std::uint64_t start, std::uint64_t end,
           const std::string& text) {
   return {{"range", RangeJson(mapper, start, end)}, {"newText", text}};
@@ -129,10 +142,10 @@ std::uint64_t OpenAtEnd(const Program& program) {
 
 // The fixes of one finding, appended to `actions`.
 void FixesOf(const DocumentRequest& request, const Finding& finding,
-             PositionMapper* mapper, json* actions) {
+             FindingTexts* texts, PositionMapper* mapper, json* actions) {
   const Document& d = *request.document;
   const Program& program = request.program();
-  json diagnostic = DiagnosticJson(finding, mapper);
+  json diagnostic = DiagnosticJson(finding, texts, mapper);
   switch (finding.kind) {
     case FindingKind::kUndefinedLabel: {
       std::string name = d.text.substr(
@@ -142,21 +155,24 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
       name.erase(std::remove(name.begin(), name.end(), '\r'), name.end());
       bool first = true;
       for (const std::string& near : NearestNames(name, LabelNames(program))) {
-        actions->push_back(Fix(request,
-                               "Change " + Shown(name) + " to " + Shown(near),
-                               diagnostic,
-                               json::array({Edit(mapper, finding.at.offset,
-                                                 finding.end, near)}),
-                               first));
+        Offer(request, finding.end,
+              Fix(request, "Change " + Shown(name) + " to " + Shown(near),
+                  diagnostic,
+                  json::array({Edit(mapper, finding.at.offset, finding.end,
+                                    near)}),
+                  first),
+              actions);
         first = false;
       }
       break;
     }
     case FindingKind::kByteOrderMark:
-      actions->push_back(Fix(request, "Remove the byte-order mark", diagnostic,
-                             json::array({Edit(mapper, finding.at.offset,
-                                               finding.at.offset + 3, "")}),
-                             true));
+      Offer(request, finding.at.offset + 3,
+            Fix(request, "Remove the byte-order mark", diagnostic,
+                json::array({Edit(mapper, finding.at.offset,
+                                  finding.at.offset + 3, "")}),
+                true),
+            actions);
       break;
     case FindingKind::kUnclosed: {
       std::uint64_t at = 0;
@@ -165,17 +181,16 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
       if (open == 0 || program.premature_end || !EndOfInput(d, &at))
         break;
       // Each on a line of its own, with the line end the text uses.
-      std::string line_end =
-          d.text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+      std::string line_end = LineEndOf(d.text);
       std::string text = LineEndBefore(d.text, at, line_end);
       for (std::uint64_t i = 0; i < open; ++i)
         text += "\\>>" + line_end;
-      actions->push_back(Fix(request,
-                             open == 1 ? "Add the missing \\>>"
-                                       : "Add the " + std::to_string(open) +
-                                             " missing \\>>",
-                             diagnostic, json::array({Edit(mapper, at, at, text)}),
-                             true));
+      Offer(request, at,
+            Fix(request,
+                open == 1 ? "Add the missing \\>>"
+                          : "Add the " + std::to_string(open) + " missing \\>>",
+                diagnostic, json::array({Edit(mapper, at, at, text)}), true),
+            actions);
       break;
     }
     case FindingKind::kNoBreakSpace:
@@ -202,7 +217,32 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
       if (edits.size() > 1)
         title = space ? "Replace the no-break spaces with spaces"
                       : "Write the display glyphs as program text";
-      actions->push_back(Fix(request, title, diagnostic, std::move(edits), true));
+      Offer(request, finding.end,
+            Fix(request, title, diagnostic, std::move(edits), true), actions);
+      break;
+    }
+    case FindingKind::kJoinedByCr: {
+      // Each run of carriage returns outside the token's strings becomes
+      // one line end, which parts the words it joined.
+      json edits = json::array();
+      bool in_string = false;
+      for (std::uint64_t at = finding.at.offset; at < finding.end; ++at) {
+        if (d.text[at] == '"')
+          in_string = !in_string;
+        if (in_string || d.text[at] != '\r')
+          continue;
+        std::uint64_t run = at;
+        while (at + 1 < finding.end && d.text[at + 1] == '\r')
+          ++at;
+        edits.push_back(Edit(mapper, run, at + 1, LineEndOf(d.text)));
+      }
+      if (edits.empty())
+        break;
+      std::string title = edits.size() == 1
+                              ? "End the line at the carriage return"
+                              : "End the lines at the carriage returns";
+      Offer(request, finding.end,
+            Fix(request, title, diagnostic, std::move(edits), true), actions);
       break;
     }
     default:
@@ -259,9 +299,10 @@ json CodeActions(const DocumentRequest& request) {
   std::uint64_t from = d.lines.OffsetOf(d.text, ReadPosition(range.at("start")), e);
   std::uint64_t to = d.lines.OffsetOf(d.text, ReadPosition(range.at("end")), e);
   PositionMapper mapper(d.text, d.lines, e);
+  FindingTexts texts(request.program(), d.lines);
   for (const Finding* f : SortedFindings(request.program())) {
     if (f->at.offset <= to && from <= f->end)
-      FixesOf(request, *f, &mapper, &actions);
+      FixesOf(request, *f, &texts, &mapper, &actions);
   }
   return actions;
 }

@@ -80,6 +80,12 @@ const std::vector<FixRule> kFixRules = {
      {{"\xC2\xAB", "\\<<"}, {"\xC2\xBB", "\\>>"}, {"\xE2\x86\x92", "\\->"}},
      {FindingKind::kExtraClose, FindingKind::kUnclosed,
       FindingKind::kNotTopLevel}},
+    // Each run of carriage returns that joins two words becomes a line
+    // end, so that the words are read apart, as they stand in the editor.
+    {FindingKind::kJoinedByCr,
+     TokenChange::kTokenReadAgain,
+     {},
+     kStructure},
 };
 
 struct Token {
@@ -322,12 +328,15 @@ struct QuickFix {
 
 // The quick fixes of the whole of `text`, positions in `encoding`.
 std::vector<QuickFix> FixesOf(const std::string& text,
-                              Encoding encoding = Encoding::kUtf16) {
+                              Encoding encoding = Encoding::kUtf16,
+                              LineEnds ends = LineEnds::kProtocol) {
   Document d;
   d.text = text;
-  d.lines = LineIndex(text);
+  d.lines = LineIndex(text, ends);
   ClientOptions client;
   client.encoding = encoding;
+  client.line_ends = ends;
+  client.line_ends_known = true;
   json params = {
       {"textDocument", {{"uri", kUri}}},
       {"range",
@@ -404,7 +413,8 @@ TEST(QuickFixes, EachDoesWhatItSaysOverRandomPrograms) {
     const std::string text = RandomProgram(&random);
     Encoding encoding = i % 2 == 0 ? Encoding::kUtf8 : Encoding::kUtf16;
     Program before = ModelOf(text);
-    for (const QuickFix& fix : FixesOf(text, encoding)) {
+    LineEnds ends = i % 4 < 2 ? LineEnds::kProtocol : LineEnds::kLineFeed;
+    for (const QuickFix& fix : FixesOf(text, encoding, ends)) {
       auto finding = std::find_if(
           before.findings.begin(), before.findings.end(), [&](const Finding& f) {
             return f.at.offset == fix.at && fix.code == InfoOf(f.kind).name;

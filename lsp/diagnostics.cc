@@ -24,23 +24,52 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
   return sorted;
 }
 
-json DiagnosticJson(const Finding& finding, PositionMapper* mapper) {
+std::string FindingTexts::Of(const Finding& finding) {
+  // Where no lone CR stands, or lines end at line feeds alone, the line
+  // feeds count the lines as the client does.
+  if (finding.kind != FindingKind::kDuplicateLabel ||
+      lines_.ends() == LineEnds::kLineFeed ||
+      lines_.first_lone_return() == kNoLoneReturn)
+    return finding.text;
+  // The label defined again, found among the labels by where it stands
+  // (they stand in the order they were read).
+  auto again = std::lower_bound(
+      program_.labels.begin(), program_.labels.end(), finding.at.offset,
+      [](const Label& label, std::uint64_t offset) {
+        return label.name_span.start.offset < offset;
+      });
+  if (again == program_.labels.end() ||
+      again->name_span.start.offset != finding.at.offset)
+    return finding.text;
+  if (first_.empty()) {
+    for (const Label& label : program_.labels)
+      first_.emplace(label.name, label.name_span.start.offset);
+  }
+  std::uint64_t line = lines_.LineOf(first_.at(again->name)) + 1;
+  return MakeFinding(finding.kind, finding.at, finding.end,
+                     {Shown(again->name), std::to_string(line)})
+      .text;
+}
+
+json DiagnosticJson(const Finding& finding, FindingTexts* texts,
+                    PositionMapper* mapper) {
   const FindingKindInfo& kind = InfoOf(finding.kind);
   return {{"range", RangeJson(mapper, finding.at.offset, finding.end)},
           {"severity", kind.severity == Severity::kError ? kSeverityError
                                                          : kSeverityWarning},
           {"code", kind.name},
           {"source", "VELDOR-check"},
-          {"message", finding.text}};
+          {"message", texts->Of(finding)}};
 }
 
 json PublishParams(const std::string& uri, Document* document,
                    const std::string& main_name, Encoding encoding) {
   const Program& program = ProgramOf(document, main_name);
   PositionMapper mapper(document->text, document->lines, encoding);
+  FindingTexts texts(program, document->lines);
   json diagnostics = json::array();
   for (const Finding* f : SortedFindings(program))
-    diagnostics.push_back(DiagnosticJson(*f, &mapper));
+    diagnostics.push_back(DiagnosticJson(*f, &texts, &mapper));
   if (document->program_status == ReadStatus::kTokenTooLong) {
     // The checker stops here with no report; the editor is told why, at
     // the start, with what was found before.

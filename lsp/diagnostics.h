@@ -2,19 +2,42 @@
 #ifndef VELDOR_LSP_DIAGNOSTICS_H_
 #define VELDOR_LSP_DIAGNOSTICS_H_
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "language/finding.h"
+#include "language/program.h"
 #include "lsp/protocol.h"
 
 // The findings of `program` sorted by position, as the checker reports
 // them.
 std::vector<const Finding*> SortedFindings(const Program& program);
 
+// The texts of findings as the editor shows them: where a text names a
+// line (the first definition of a label defined again), the line is
+// counted as the client counts lines, which the checker's text, counting
+// line feeds alone, may not be.
+class FindingTexts {
+ public:
+  FindingTexts(const Program& program, const LineIndex& lines)
+      : program_(program), lines_(lines) {}
+
+  std::string Of(const Finding& finding);
+
+ private:
+  const Program& program_;
+  const LineIndex& lines_;
+  // The offset of each label's first definition, made at the first need.
+  std::unordered_map<std::string, std::uint64_t> first_;
+};
+
 // One finding as a diagnostic: the range of its whole token, its
-// severity as the table of kinds gives it, its kind as the code and
-// VELDOR-check as the source.
-json DiagnosticJson(const Finding& finding, PositionMapper* mapper);
+// severity as the table of kinds gives it, its kind as the code,
+// VELDOR-check as the source and its text as `texts` gives it.
+json DiagnosticJson(const Finding& finding, FindingTexts* texts,
+                    PositionMapper* mapper);
 
 // The params of textDocument/publishDiagnostics for `document`: every
 // finding of VELDOR-check, none when nothing is found.

@@ -24,7 +24,7 @@ void ApplyChange(Document* document, const TextChange& change,
     text.replace(static_cast<std::size_t>(start),
                  static_cast<std::size_t>(end - start), change.text);
   }
-  document->lines = LineIndex(text);
+  document->lines = LineIndex(text, document->lines.ends());
   document->program.reset();
 }
 

@@ -62,6 +62,9 @@ std::string FirstLine(const Document& d, std::uint64_t offset) {
     ++at;
   std::size_t end = static_cast<std::size_t>(
       d.lines.ContentEnd(text, d.lines.LineOf(at)));
+  // A line counted by line feeds alone may end in the CR of its CR LF.
+  if (end > at && text[end - 1] == '\r')
+    --end;
   std::string line = text.substr(at, end - at);
   if (line.size() > kShownLine) {
     std::size_t cut = kShownLine;

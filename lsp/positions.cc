@@ -17,7 +17,8 @@ std::uint64_t UnitsOfLead(unsigned char c) { return c >= 0xF0 ? 2 : 1; }
 
 }  // namespace
 
-LineIndex::LineIndex(std::string_view text) : starts_{0} {
+LineIndex::LineIndex(std::string_view text, LineEnds ends)
+    : starts_{0}, ends_(ends) {
   // Two searches for the two line-end bytes, each a fast scan, rather
   // than a test of every byte.
   const char* begin = text.data();
@@ -28,8 +29,17 @@ LineIndex::LineIndex(std::string_view text) : starts_{0} {
     const char* at;
     if (cr != nullptr && (lf == nullptr || cr < lf)) {
       at = cr + 1;
-      if (at < end && *at == '\n')  // CR LF, one line end
+      if (at < end && *at == '\n') {  // CR LF, one line end
         ++at;
+      } else if (first_lone_return_ == kNoLoneReturn) {
+        first_lone_return_ = static_cast<std::uint64_t>(cr - begin);
+      }
+      // Counted by line feeds alone, a CR ends no line: CR LF ends its
+      // line at the LF.
+      if (ends == LineEnds::kLineFeed) {
+        cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+        continue;
+      }
     } else {
       at = lf + 1;
     }
@@ -47,7 +57,11 @@ std::uint64_t LineIndex::ContentEnd(std::string_view text,
   if (line + 1 >= starts_.size())
     return text.size();
   std::uint64_t next = starts_[line + 1];
-  if (next >= 2 && text[next - 1] == '\n' && text[next - 2] == '\r')
+  // Counted by line feeds alone, the CR of a CR LF is a character of its
+  // line, as an editor that shows it (a file of mixed line ends) counts
+  // it; one that does not never places a position behind it.
+  if (ends_ == LineEnds::kProtocol && next >= 2 && text[next - 1] == '\n' &&
+      text[next - 2] == '\r')
     return next - 2;
   return next - 1;
 }

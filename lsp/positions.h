@@ -1,7 +1,8 @@
 // Positions as the protocol gives them: a line and a character in the
-// line, where CR LF, LF and a lone CR each end a line, and characters are
-// counted in UTF-16 code units or, where the client offers it, in bytes
-// of UTF-8. The language counts byte offsets; these turn one into the
+// line, where CR LF, LF and a lone CR each end a line (or, for a client
+// that counts lines as most editors do, where a line feed alone ends
+// one), and characters are counted in UTF-16 code units or, where the
+// client offers it, in bytes of UTF-8. The language counts byte offsets; these turn one into the
 // other, exactly, whatever tabs, CRs and characters the line holds.
 #ifndef VELDOR_LSP_POSITIONS_H_
 #define VELDOR_LSP_POSITIONS_H_
@@ -12,6 +13,15 @@
 
 enum class Encoding { kUtf16, kUtf8 };
 
+// What ends a line: CR LF, LF and a lone CR, as the protocol counts
+// them; or a line feed alone, as most editors count them (every CR is
+// then a character of its line, a lone one and one before a line feed
+// alike).
+enum class LineEnds { kProtocol, kLineFeed };
+
+// The offset that stands for "no lone CR in the text".
+inline constexpr std::uint64_t kNoLoneReturn = ~std::uint64_t{0};
+
 struct LinePosition {
   std::uint64_t line = 0;
   std::uint64_t character = 0;
@@ -21,9 +31,15 @@ struct LinePosition {
 class LineIndex {
  public:
   LineIndex() : starts_{0} {}
-  explicit LineIndex(std::string_view text);
+  explicit LineIndex(std::string_view text,
+                     LineEnds ends = LineEnds::kProtocol);
 
   std::uint64_t lines() const { return starts_.size(); }
+  LineEnds ends() const { return ends_; }
+
+  // The offset of the first CR that no LF follows, where the two ways of
+  // counting lines part: kNoLoneReturn where there is none.
+  std::uint64_t first_lone_return() const { return first_lone_return_; }
 
   // The offset of the first byte of `line` (which must be below lines()).
   std::uint64_t Start(std::uint64_t line) const { return starts_[line]; }
@@ -42,6 +58,8 @@ class LineIndex {
 
  private:
   std::vector<std::uint64_t> starts_;
+  LineEnds ends_ = LineEnds::kProtocol;
+  std::uint64_t first_lone_return_ = kNoLoneReturn;
 };
 
 // Offsets turned into positions, one after another: counting goes on

@@ -1,5 +1,5 @@
 // Offsets and the protocol's positions, in UTF-16 and in UTF-8, on lines
-// that end in CR LF, LF or a lone CR.
+// that end in CR LF, LF or a lone CR, or at line feeds alone.
 #include "lsp/positions.h"
 
 #include <string>
@@ -79,6 +79,29 @@ TEST(Positions, PositionsOutsideTheTextAreClamped) {
   for (const Case& c : cases)
     EXPECT_EQ(lines.OffsetOf(kText, c.position, c.encoding), c.offset)
         << c.position.line << ":" << c.position.character;
+}
+
+// Counted by line feeds alone, every CR is a character of its line: the
+// lone one, and the one before a line feed, which an editor that shows
+// it (a file of mixed line ends) places positions behind.
+TEST(Positions, LinesEndAtLineFeedsAloneWhereTheClientCountsSo) {
+  LineIndex lines(kText, LineEnds::kLineFeed);
+  ASSERT_EQ(lines.lines(), 3u);
+  EXPECT_EQ(lines.Start(1), 19u);
+  EXPECT_EQ(lines.ContentEnd(kText, 0), 18u);
+  EXPECT_EQ(lines.first_lone_return(), 3u);
+  EXPECT_EQ(LineIndex(kText).first_lone_return(), 3u);
+  EXPECT_EQ(LineIndex("a\r\nb\n").first_lone_return(), kNoLoneReturn);
+  EXPECT_EQ(LineIndex("\r\r", LineEnds::kLineFeed).lines(), 1u);
+  EXPECT_EQ(LineIndex("\n\r\n", LineEnds::kLineFeed).lines(), 3u);
+  PositionMapper mapper(kText, lines, Encoding::kUtf16);
+  LinePosition c = mapper.At(4);  // behind the lone CR
+  EXPECT_EQ(c.line, 0u);
+  EXPECT_EQ(c.character, 4u);
+  EXPECT_EQ(lines.OffsetOf(kText, {0, 4}, Encoding::kUtf16), 4u);
+  EXPECT_EQ(lines.OffsetOf(kText, {0, 99}, Encoding::kUtf16), 18u);
+  EXPECT_EQ(mapper.At(18).character, 13u);  // behind the CR of CR LF
+  EXPECT_EQ(lines.OffsetOf(kText, {1, 0}, Encoding::kUtf16), 19u);
 }
 
 }  // namespace

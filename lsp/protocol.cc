@@ -53,3 +53,19 @@ json LocationJson(const DocumentRequest& request, PositionMapper* mapper,
                   std::uint64_t start, std::uint64_t end) {
   return {{"uri", request.uri}, {"range", RangeJson(mapper, start, end)}};
 }
+
+bool EditsMayMove(const DocumentRequest& request, std::uint64_t end) {
+  return !request.client.line_ends_known &&
+         end > request.document->lines.first_lone_return();
+}
+
+std::string WhyEditsMayMove(const DocumentRequest& request) {
+  const LineIndex& lines = request.document->lines;
+  return "line " + std::to_string(lines.LineOf(lines.first_lone_return()) + 1) +
+         " holds a carriage return with no line feed behind it, which ends "
+         "a line for some editors and not for others, and this one has not "
+         "said which: an edit behind it could land elsewhere, so none is "
+         "made; the initialization option lineEnds says it (\"lf\": lines "
+         "end at line feeds alone; \"protocol\": a lone carriage return "
+         "ends one too)";
+}

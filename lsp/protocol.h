@@ -40,6 +40,11 @@ struct ClientOptions {
   bool line_folding_only = false;
   bool configuration = false;  // workspace/configuration
   bool prepare_rename = false;
+  // How the client counts lines, and whether it said so or is known to
+  // count so. Where it is not known, positions are the protocol's, and
+  // no edit is offered that a lone CR could move (EditsMayMove).
+  LineEnds line_ends = LineEnds::kProtocol;
+  bool line_ends_known = false;
 };
 
 // One request about one open document, as the features see it.
@@ -57,6 +62,15 @@ struct DocumentRequest {
     return PositionMapper(document->text, document->lines, client.encoding);
   }
 };
+
+// Whether an edit of `document` that reaches `end` (an offset) could land
+// elsewhere than meant in the client: where it has not said how it counts
+// lines and the edit touches or stands behind a lone CR, which the
+// protocol counts as a line end and most editors do not.
+bool EditsMayMove(const DocumentRequest& request, std::uint64_t end);
+
+// Why such an edit is refused, for the user to read.
+std::string WhyEditsMayMove(const DocumentRequest& request);
 
 // params.position as an offset in the document; InvalidParams where it
 // is no position.

@@ -111,8 +111,11 @@ json Rename(const DocumentRequest& request) {
     throw RequestError{kRequestFailed, why};
   PositionMapper mapper = request.mapper();
   json edits = json::array();
-  for (const auto& [span, is_label] : PlacesOf(program, target.name, true))
+  for (const auto& [span, is_label] : PlacesOf(program, target.name, true)) {
+    if (EditsMayMove(request, span->end))
+      throw RequestError{kRequestFailed, WhyEditsMayMove(request)};
     edits.push_back({{"range", RangeJson(&mapper, span->start.offset, span->end)},
                      {"newText", name}});
+  }
   return {{"changes", {{request.uri, std::move(edits)}}}};
 }

@@ -76,6 +76,42 @@ constexpr DocumentFeature kDocumentFeatures[] = {
     {"textDocument/codeAction", CodeActions},
 };
 
+// A name, and the lines it stands for.
+struct KnownLineEnds {
+  const char* name;
+  LineEnds ends;
+};
+// The values of the initialization option lineEnds.
+constexpr KnownLineEnds kLineEndsOptions[] = {
+    {"lf", LineEnds::kLineFeed},
+    {"protocol", LineEnds::kProtocol},
+};
+// Clients by the name they give in clientInfo: Neovim, newer Eglot and
+// Helix end lines at line feeds alone, VS Code as the protocol does.
+constexpr KnownLineEnds kClientLineEnds[] = {
+    {"Neovim", LineEnds::kLineFeed},
+    {"Eglot", LineEnds::kLineFeed},
+    {"helix", LineEnds::kLineFeed},
+    {"Visual Studio Code", LineEnds::kProtocol},
+};
+
+// Takes the line ends of `value` where it is a name of `table`; false
+// where it is none.
+template <std::size_t N>
+bool TakeKnown(const json* value, const KnownLineEnds (&table)[N],
+               ClientOptions* client) {
+  if (value == nullptr || !value->is_string())
+    return false;
+  for (const KnownLineEnds& known : table) {
+    if (*value == known.name) {
+      client->line_ends = known.ends;
+      client->line_ends_known = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void Server::Send(const json& message) {
@@ -263,8 +299,19 @@ void Server::Initialize(const json& params) {
       Flag(c, {"textDocument", "foldingRange", "lineFoldingOnly"});
   client_.configuration = Flag(c, {"workspace", "configuration"});
   client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
+  TakeLineEnds(params);
   if (const json* options = Member(params, {"initializationOptions"}))
     TakeSettings(*options);
+}
+
+// How the client counts lines: as its initialization option lineEnds
+// says, else as the client is known to count them by its name, else not
+// known.
+void Server::TakeLineEnds(const json& params) {
+  if (TakeKnown(Member(params, {"initializationOptions", "lineEnds"}),
+                kLineEndsOptions, &client_))
+    return;
+  TakeKnown(Member(params, {"clientInfo", "name"}), kClientLineEnds, &client_);
 }
 
 json Server::Capabilities() const {
@@ -332,7 +379,7 @@ void Server::Open(const json& params) {
   Document& document = documents_[uri];
   document = Document();
   document.text = StringMember(item, "text");
-  document.lines = LineIndex(document.text);
+  document.lines = LineIndex(document.text, client_.line_ends);
   const json* version = Member(item, {"version"});
   if (version != nullptr && version->is_number_integer())
     document.version = version->get<std::int64_t>();

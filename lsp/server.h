@@ -37,6 +37,7 @@ class Server {
   void Notification(const std::string& method, const json& params);
   void Response(const json& message);
   void Initialize(const json& params);
+  void TakeLineEnds(const json& params);
   json Capabilities() const;
   void Open(const json& params);
   void Change(const json& params);

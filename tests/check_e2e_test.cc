@@ -91,6 +91,12 @@ std::string PastedGlyph(const std::string& token) {
          "VELDOR and the calculator read as ordinary bytes; write \\<<, "
          "\\>> or \\-> instead [pasted-glyph]";
 }
+std::string JoinedByCr(const std::string& token) {
+  return "warning: " + token + " is one token: a carriage return with no "
+         "line feed behind it stands between its words, and the calculator "
+         "drops it, so that they are read as one word; end the line there "
+         "with a line feed [joined-by-cr]";
+}
 
 class CheckTest : public ::testing::Test {
  protected:
@@ -195,6 +201,16 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
         "1:1: " + PastedGlyph("A\\xC2\\xA0\\xE2\\x86\\x92B")}},
       {"no pasted character in a string or a comment is a finding",
        "\\<< \"a\xC2\xA0\xC2\xAB\" @ \xC2\xBB\xC2\xA0\n \\>>", {}},
+      {"a lone carriage return between two words joins them into one token, "
+       "on the line the line feeds count",
+       "\\<<\n  X\r\rY Z\n\\>>", {"2:3: " + JoinedByCr("XY")}},
+      {"one finding a token, however many returns join it; a keyword "
+       "behind one is no keyword",
+       "\\<< A\rB\rC 1\rGOTOGL X \"s\"\rT \\>>",
+       {"1:5: " + JoinedByCr("ABC"), "1:11: " + JoinedByCr("1GOTOGL"),
+        "1:22: " + JoinedByCr("\"s\"T")}},
+      {"CR LF, a return beside whitespace or in a string joins nothing",
+       "\\<< A\r\nB C\r D \rE \"x\ry\" @ P\rQ\n\\>>\r", {}},
       {"the main function name is the one given",
        "\\<< GOTOGL START GLABEL MAIN \\>>", {}, "START"},
   };

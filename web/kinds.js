@@ -22,6 +22,8 @@ const NOTES = {
     'around it are one token, so a GLABEL or GOTOGL there is no keyword.',
   'pasted-glyph': 'A «, » or → pasted from a page or a display is ordinary text to VELDOR, ' +
     'not \\<<, \\>> or \\->.',
+  'joined-by-cr': 'A carriage return with no line feed behind it stands between two words: the ' +
+    'calculator drops it, so the two words are one token.',
   checker: 'The checker could not read the program to its end, so it found nothing past that point.',
   error: 'The conversion failed: nothing is offered for download.',
 };

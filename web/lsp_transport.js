@@ -66,7 +66,9 @@ export const client = new LSPClient({
   rootUri: null,
   timeout: TIMEOUT,
   sanitizeHTML: sanitizeHtml,
-  initializationOptions: { mainFunctionName: 'MAIN' },
+  // The editor ends lines at its separator alone (LF, or CR LF where
+  // every line ends so): a lone CR stays a character of its line.
+  initializationOptions: { mainFunctionName: 'MAIN', lineEnds: 'lf' },
   // The page lists the checker's findings itself (problems.js), from
   // the same model: the server's copy of them is not shown twice.
   notificationHandlers: { 'textDocument/publishDiagnostics': () => true },

@@ -62,10 +62,11 @@ export function exitOf(child) {
   });
 }
 
-// A server started and initialized with `capabilities` and `options`
-// (initializationOptions); `settings` answers workspace/configuration.
-// Every publishDiagnostics is kept, newest last, by document.
-export async function startClient({ capabilities = {}, options, settings } = {}) {
+// A server started and initialized with `capabilities`, `options`
+// (initializationOptions) and `clientInfo` where given; `settings`
+// answers workspace/configuration. Every publishDiagnostics is kept,
+// newest last, by document.
+export async function startClient({ capabilities = {}, options, settings, clientInfo } = {}) {
   const child = spawnServer(['--stdio']);
   const connection = rpc.createMessageConnection(
     new rpc.StreamMessageReader(child.stdout),
@@ -95,6 +96,7 @@ export async function startClient({ capabilities = {}, options, settings } = {})
       rootUri: null,
       capabilities,
       initializationOptions: options,
+      ...(clientInfo ? { clientInfo } : {}),
     }), 'the answer to initialize');
   } catch (e) {
     child.kill();

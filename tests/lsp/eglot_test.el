@@ -3,7 +3,8 @@
 ;; Eglot starts VELDOR-lsp on a program, shows its diagnostics through
 ;; Flymake on the bytes they name (Emacs counts columns on screen, the
 ;; server in UTF-16: a tab and a character outside the BMP stand before
-;; them), goes to a label's definition and renames it.
+;; them), goes to a label's definition and renames it, behind a lone CR
+;; too, with the README's set-up as printed there.
 ;;
 ;;   VELDOR_LSP_COMMAND=build/VELDOR-lsp emacs --batch -l tests/lsp/eglot_test.el
 ;;
@@ -26,22 +27,35 @@
         (veldor-test-fail "%s" what))
       (accept-process-output nil 0.05))))
 
-(define-derived-mode veldor-mode prog-mode "VELDOR"
-  "Programs for VELDOR.")
-
 (let* ((command (or (getenv "VELDOR_LSP_COMMAND") "build/VELDOR-lsp"))
+       (source (or (getenv "VELDOR_SOURCE_DIR") "."))
        (dir (make-temp-file "veldor-eglot" t))
-       (file (expand-file-name "prog.txt" dir)))
-  (setq eglot-server-programs `((veldor-mode . (,(expand-file-name command)))))
-  ;; The main function's name, as the README sets it.
-  (setq-default eglot-workspace-configuration
-                '((:veldor . (:mainFunctionName "START"))))
+       (folder (expand-file-name "programs" dir))
+       (file (expand-file-name "prog.txt" folder)))
+  ;; The README's set-up, as printed there, but for the server's path and
+  ;; the main function's name.
+  (let ((setup (with-temp-buffer
+                 (insert-file-contents (expand-file-name "README.md" source))
+                 (unless (re-search-forward
+                          "^### Emacs (Eglot)\n\\(?:.*\n\\)*?```elisp\n\\(\\(?:.*\n\\)*?\\)```"
+                          nil t)
+                   (veldor-test-fail "no Eglot set-up in the README"))
+                 (match-string 1))))
+    (setq setup (replace-regexp-in-string
+                 "\"VELDOR-lsp\"" (prin1-to-string (expand-file-name command))
+                 setup t t))
+    (setq setup (replace-regexp-in-string
+                 ":mainFunctionName \"MAIN\"" ":mainFunctionName \"START\""
+                 setup t t))
+    (eval (car (read-from-string (concat "(progn " setup ")"))) t))
+  (make-directory folder)
   (with-temp-file file
     (insert "\\<< 1 'N' STO\nGLABEL LOOP\n  N 1 - 'N' STO\n"
             "  IF N 0 > THEN GOTOGL LOOP END\n"
             "  \"\U0001F600\"\tGOTOGL LOPP GOTOGL START\n\\>>\n"))
   (find-file file)
-  (veldor-mode)
+  (unless (eq major-mode 'veldor-mode)
+    (veldor-test-fail "the set-up took %s for a program" major-mode))
   (apply #'eglot (eglot--guess-contact))
   (veldor-test-await "no connection" #'eglot-current-server)
 
@@ -71,6 +85,74 @@
                      (lambda ()
                        (string-match-p "GLABEL AGAIN\n.*\n  IF N 0 > THEN GOTOGL AGAIN END"
                                        (buffer-string))))
+
+  ;; A lone CR, which Emacs keeps as a character of its line: the server
+  ;; counts lines as Emacs does, so that what it sends lands where meant.
+  (let ((crfile (expand-file-name "cr.txt" folder)))
+    (with-temp-file crfile
+      (insert "\\<<\n  1 \r 2\nGLABEL L\n  GOTOGL L\n\\>>\n"))
+    ;; The server of the folder takes it on.
+    (find-file crfile)
+    (veldor-test-await "no connection for the second program"
+                       #'eglot-current-server)
+    ;; Definition: from the jump on line 4 to the label on line 3.
+    (goto-char (point-min))
+    (search-forward "GOTOGL ")
+    (call-interactively #'xref-find-definitions)
+    (unless (and (= (line-number-at-pos) 3) (= (current-column) 7))
+      (veldor-test-fail "definition behind a lone CR went to line %d, column %d"
+                        (line-number-at-pos) (current-column)))
+    ;; Rename from the jump: exactly the label's name and the jump's.
+    (goto-char (point-min))
+    (search-forward "GOTOGL ")
+    (eglot-rename "NEW")
+    (veldor-test-await "rename behind a lone CR"
+                       (lambda ()
+                         (equal (buffer-string)
+                                "\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n")))
+    (save-buffer)
+    (let ((bytes (with-temp-buffer
+                   (insert-file-contents-literally crfile)
+                   (buffer-string))))
+      (unless (equal bytes "\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n")
+        (veldor-test-fail "the renamed program as saved: %S" bytes)))
+    ;; A change typed behind the lone CR lands in the server's copy where
+    ;; it lands in the buffer: the jump's name, misspelt, is the one
+    ;; diagnostic.
+    (goto-char (point-min))
+    (search-forward "GOTOGL NEW")
+    (delete-char -1)
+    (insert "X")
+    ;; What an idle editor does, which batch never is: the change sent,
+    ;; and Flymake asked for what the server said.
+    (eglot--signal-textDocument/didChange)
+    (veldor-test-await "the change behind a lone CR"
+                       (lambda ()
+                         (flymake-start)
+                         (let ((d (flymake-diagnostics)))
+                           (and (= (length d) 1)
+                                (equal (buffer-substring (flymake-diagnostic-beg (car d))
+                                                         (flymake-diagnostic-end (car d)))
+                                       "NEX")))))
+    (set-buffer-modified-p nil))
+
+  ;; Each diagnostic on the line Emacs shows, behind a lone CR.
+  (let ((diagfile (expand-file-name "diag.txt" folder)))
+    (with-temp-file diagfile
+      (insert "\\<<\n  1 \r GOTOGL CRX\n  GOTOGL AFTER\n\\>>\n"))
+    (find-file diagfile)
+    (veldor-test-await "no diagnostics behind a lone CR"
+                       (lambda ()
+                         (flymake-start)
+                         (= (length (flymake-diagnostics)) 2)))
+    (let ((places (mapcar (lambda (d)
+                            (list (line-number-at-pos (flymake-diagnostic-beg d))
+                                  (buffer-substring (flymake-diagnostic-beg d)
+                                                    (flymake-diagnostic-end d))))
+                          (flymake-diagnostics))))
+      (unless (equal (sort places (lambda (a b) (< (car a) (car b))))
+                     '((2 "CRX") (3 "AFTER")))
+        (veldor-test-fail "diagnostics behind a lone CR %S" places))))
 
   ;; Shut down as eglot-shutdown does, which then kills the process
   ;; before its exit can be seen.

@@ -1,7 +1,8 @@
 -- Neovim, headless, as a user's editor: its own LSP client starts
 -- VELDOR-lsp on a program, with the main function's name in its
 -- settings, and shows its diagnostics, goes to a label's definition,
--- renames it and lists the segments.
+-- renames it and lists the segments, behind a lone CR too; the programs
+-- of one folder share one server, which reloads keep.
 --
 -- VELDOR_LSP_COMMAND=build/VELDOR-lsp nvim --headless -u NONE -i NONE \
 --   -c 'luafile tests/lsp/neovim_test.lua'
@@ -94,9 +95,84 @@ if not (symbols[1].text:find('START') and symbols[2].text:find('AGAIN')
   fail('symbols: ' .. vim.inspect(symbols))
 end
 
+-- A lone CR, which Neovim keeps as a character of its line: the server
+-- counts lines as Neovim does, so that what it sends lands where meant.
+local crfile = folder .. '/cr.txt'
+vim.fn.writefile({ '\\<<', '  1 \r 2', 'GLABEL L', '  GOTOGL L', '\\>>' }, crfile)
+vim.cmd('edit ' .. crfile)
+local crbuffer = vim.api.nvim_get_current_buf()
+await('no server for the second program', function()
+  return next(vim.lsp.buf_get_clients(crbuffer)) ~= nil
+end)
+
+-- Definition: from the jump on line 4 to the label on line 3.
+vim.api.nvim_win_set_cursor(0, { 4, 9 })
+vim.lsp.buf.definition()
+await('definition behind a lone CR did not reach the label', function()
+  local at = vim.api.nvim_win_get_cursor(0)
+  return at[1] == 3 and at[2] == 7
+end)
+
+-- Rename from the jump: exactly the label's name and the jump's change.
+vim.api.nvim_win_set_cursor(0, { 4, 9 })
+vim.lsp.buf.rename('NEW')
+local renamed = { '\\<<', '  1 \r 2', 'GLABEL NEW', '  GOTOGL NEW', '\\>>' }
+await('rename behind a lone CR', function()
+  return vim.deep_equal(vim.api.nvim_buf_get_lines(crbuffer, 0, -1, true), renamed)
+end)
+vim.cmd('silent write')
+local saved = io.open(crfile, 'rb')
+local bytes = saved:read('*a')
+saved:close()
+if bytes ~= '\\<<\n  1 \r 2\nGLABEL NEW\n  GOTOGL NEW\n\\>>\n' then
+  fail('the renamed program as saved: ' .. vim.inspect(bytes))
+end
+
+-- A change typed behind the lone CR lands in the server's copy where it
+-- lands in the buffer: the jump's name, misspelt, is the one diagnostic.
+vim.api.nvim_buf_set_text(crbuffer, 3, 9, 3, 12, { 'NEX' })
+await('the change behind a lone CR', function()
+  local d = vim.diagnostic.get(crbuffer)
+  return #d == 1 and d[1].lnum == 3 and d[1].col == 9 and d[1].end_col == 12
+end)
+
+-- Each diagnostic on the line Neovim shows, behind a lone CR.
+local diagfile = folder .. '/diag.txt'
+vim.fn.writefile({ '\\<<', '  1 \r GOTOGL CRX', '  GOTOGL AFTER', '\\>>' }, diagfile)
+vim.cmd('edit ' .. diagfile)
+local diagbuffer = vim.api.nvim_get_current_buf()
+await('no diagnostics behind a lone CR', function()
+  return #vim.diagnostic.get(diagbuffer) == 2
+end)
+for _, d in ipairs(vim.diagnostic.get(diagbuffer)) do
+  local text = vim.api.nvim_buf_get_lines(diagbuffer, d.lnum, d.lnum + 1, true)[1]
+  local name = text:sub(d.col + 1, d.end_col)
+  if not ((d.lnum == 1 and name == 'CRX') or (d.lnum == 2 and name == 'AFTER')) then
+    fail('diagnostic behind a lone CR: ' .. vim.inspect(d))
+  end
+end
+
+-- Reloads keep the one server of the folder: one client, one process.
+for _ = 1, 3 do
+  vim.cmd('edit!')
+end
+vim.cmd('buffer ' .. buffer)
+vim.cmd('edit!')
+await('the reloads left one server', function()
+  local processes = 0
+  for _, name in ipairs(vim.fn.systemlist({ 'ps', '-o', 'comm=', '--ppid', tostring(vim.fn.getpid()) })) do
+    if name == vim.fn.fnamemodify(command, ':t'):sub(1, 15) then
+      processes = processes + 1
+    end
+  end
+  return #vim.lsp.get_active_clients() == 1 and processes == 1
+end)
+
 vim.lsp.stop_client(client)
 await('the server did not exit', function() return exit_code ~= nil end)
 if exit_code ~= 0 then fail('the server exited with ' .. exit_code) end
 os.remove(file)
+os.remove(crfile)
+os.remove(diagfile)
 io.stderr:write('ok: neovim\n')
 vim.cmd('qall!')

@@ -406,3 +406,149 @@ test('what is no message is answered and the server goes on', async () => {
   assert.deepEqual(published.params.diagnostics[0].range,
     { start: { line: 2, character: 7 }, end: { line: 2, character: 8 } });
 });
+
+// A lone CR in the first line of the body, then a label and its jump:
+// the protocol counts six lines, an editor that ends lines at line feeds
+// alone five.
+const LONE = 'file:///w/lone.txt';
+const lone = '\\<<\n  1 \r 2\nGLABEL L\n  GOTOGL L\n\\>>\n';
+const range = (l1, c1, l2, c2) => ({ start: { line: l1, character: c1 }, end: { line: l2, character: c2 } });
+const renameAt = (line) => ({ textDocument: { uri: LONE }, position: { line, character: 9 }, newName: 'NEW' });
+const actionsAt = (uri, r) => ({ textDocument: { uri }, range: r, context: { diagnostics: [] } });
+
+test('lines end at line feeds alone where the option or the client\'s name says so', async () => {
+  for (const how of [{ options: { lineEnds: 'lf' } }, { clientInfo: { name: 'Neovim', version: '0.7.2' } },
+    { clientInfo: { name: 'Eglot' } }, { options: { lineEnds: 'lf' }, clientInfo: { name: 'Visual Studio Code' } }]) {
+    const client = await startClient({ capabilities, ...how });
+    const title = JSON.stringify(how);
+    try {
+      assert.deepEqual((await client.open(LONE, lone)).diagnostics, [], title);
+      assert.deepEqual(await client.request('textDocument/definition',
+        { textDocument: { uri: LONE }, position: { line: 3, character: 9 } }),
+      [{ uri: LONE, range: range(2, 7, 2, 8) }], title);
+      assert.deepEqual(await client.request('textDocument/rename', renameAt(3)), { changes: { [LONE]: [
+        { newText: 'NEW', range: range(2, 7, 2, 8) }, { newText: 'NEW', range: range(3, 9, 3, 10) }] } }, title);
+      // A change behind the lone CR lands where the client made it.
+      const changed = await client.change(LONE, 2, [{ range: range(3, 9, 3, 10), text: 'M' }]);
+      assert.deepEqual(changed.diagnostics.map((d) => [d.message, d.range]),
+        [[undefinedLabel('M'), range(3, 9, 3, 10)]], title);
+    } finally {
+      assert.equal(await client.stop(), 0);
+    }
+  }
+});
+
+test('the protocol\'s lines where the option or the client\'s name says so: a lone CR ends one', async () => {
+  for (const how of [{ options: { lineEnds: 'protocol' } }, { clientInfo: { name: 'Visual Studio Code' } }]) {
+    const client = await startClient({ capabilities, ...how });
+    const title = JSON.stringify(how);
+    try {
+      await client.open(LONE, lone);
+      assert.deepEqual(await client.request('textDocument/rename', renameAt(4)), { changes: { [LONE]: [
+        { newText: 'NEW', range: range(3, 7, 3, 8) }, { newText: 'NEW', range: range(4, 9, 4, 10) }] } }, title);
+      const changed = await client.change(LONE, 2, [{ range: range(4, 9, 4, 10), text: 'M' }]);
+      assert.deepEqual(changed.diagnostics.map((d) => d.range), [range(4, 9, 4, 10)], title);
+    } finally {
+      assert.equal(await client.stop(), 0);
+    }
+  }
+});
+
+test('a client that says nothing of its lines gets the protocol\'s positions and no edit a lone CR could move', async () => {
+  for (const how of [{}, { options: { lineEnds: 'cr' } }, { clientInfo: { name: 'some editor' } }]) {
+    const client = await startClient({ capabilities, ...how });
+    const title = JSON.stringify(how);
+    try {
+      await client.open(LONE, lone);
+      assert.deepEqual(await client.request('textDocument/definition',
+        { textDocument: { uri: LONE }, position: { line: 4, character: 9 } }),
+      [{ uri: LONE, range: range(3, 7, 3, 8) }], title);
+      await assert.rejects(client.request('textDocument/rename', renameAt(4)), {
+        code: -32803,
+        message: 'line 2 holds a carriage return with no line feed behind it, which ends a line for some ' +
+          'editors and not for others, and this one has not said which: an edit behind it could land ' +
+          'elsewhere, so none is made; the initialization option lineEnds says it ("lf": lines end at line ' +
+          'feeds alone; "protocol": a lone carriage return ends one too)',
+      }, title);
+      // Ahead of the lone CR, edits land alike either way: offered.
+      const ahead = 'file:///w/ahead.txt';
+      await client.open(ahead, '\\<< GLABEL LOOP GOTOGL LOPP\n1 \r 2 GOTOGL LOOX \\>>');
+      const fixes = await client.request('textDocument/codeAction', actionsAt(ahead, range(0, 0, 3, 0)));
+      assert.deepEqual(fixes.map((f) => f.title), ['Change LOPP to LOOP'], title);
+      assert.deepEqual(await client.request('textDocument/rename',
+        { textDocument: { uri: ahead }, position: { line: 0, character: 11 }, newName: 'Z' }),
+      { changes: { [ahead]: [{ newText: 'Z', range: range(0, 11, 0, 15) }] } }, title);
+    } finally {
+      assert.equal(await client.stop(), 0);
+    }
+  }
+});
+
+test('a carriage return that joins two words is a finding, fixed by a line end of the text\'s own', async () => {
+  const joinedBy = (token) => `${token} is one token: a carriage return with no line feed behind it stands ` +
+    'between its words, and the calculator drops it, so that they are read as one word; end the line there ' +
+    'with a line feed';
+  const cases = [
+    // The text, the options, the diagnostic's range, the fix's edits.
+    ['\\<<\r\n  1\rGOTOGL X\r\n\\>>', { lineEnds: 'lf' }, range(1, 2, 1, 10),
+      [{ newText: '\r\n', range: range(1, 3, 1, 4) }]],
+    ['\\<<\n  A\r\rB C\n\\>>', { lineEnds: 'protocol' }, range(1, 2, 3, 1),
+      [{ newText: '\n', range: range(1, 3, 3, 0) }]],
+  ];
+  for (const [text, options, where, edits] of cases) {
+    const client = await startClient({ capabilities, options });
+    try {
+      const uri = 'file:///w/joined.txt';
+      const { diagnostics } = await client.open(uri, text);
+      assert.deepEqual(diagnostics.filter((d) => d.code === 'joined-by-cr').map((d) => d.range), [where], text);
+      const token = text.includes('GOTOGL') ? '1GOTOGL' : 'AB';
+      assert.equal(diagnostics.find((d) => d.code === 'joined-by-cr').message, joinedBy(token));
+      const fixes = await client.request('textDocument/codeAction', actionsAt(uri, where));
+      const fix = fixes.find((f) => f.diagnostics[0].code === 'joined-by-cr');
+      assert.equal(fix.title, 'End the line at the carriage return', text);
+      assert.deepEqual(fix.edit.changes[uri], edits, text);
+    } finally {
+      assert.equal(await client.stop(), 0);
+    }
+  }
+  // Where the client has not said how it counts lines, the fix would
+  // touch the lone CR: none is offered.
+  const client = await startClient({ capabilities });
+  try {
+    const uri = 'file:///w/joined.txt';
+    await client.open(uri, '\\<< A\rB \\>>');
+    assert.deepEqual(await client.request('textDocument/codeAction', actionsAt(uri, range(0, 0, 1, 9))), []);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
+test('a label defined again names the first one\'s line as the editor shows it', async () => {
+  const twiceBehind = '\\<<\n 1 \r 2\nGLABEL A\nGLABEL A\n\\>>';
+  const again = (line) => `label A is defined again (first at line ${line}): on the calculator this segment replaces ` +
+    'the first one; give one of them another name';
+  for (const [options, line] of [[{ lineEnds: 'lf' }, 3], [{ lineEnds: 'protocol' }, 4], [undefined, 4]]) {
+    const client = await startClient({ capabilities, options });
+    try {
+      const { diagnostics } = await client.open(LONE, twiceBehind);
+      assert.deepEqual(diagnostics.map((d) => d.message), [again(line)], JSON.stringify(options));
+    } finally {
+      assert.equal(await client.stop(), 0);
+    }
+  }
+});
+
+test('counted by line feeds alone, the CR of a CR LF is a character of its line, as an editor that shows it counts it', async () => {
+  const client = await startClient({ capabilities, options: { lineEnds: 'lf' } });
+  try {
+    const uri = 'file:///w/mixed.txt';
+    await client.open(uri, '\\<< 1\r\nGOTOGL L\n\\>>');
+    // Typed behind the ^M the editor shows at the end of the first line.
+    await client.change(uri, 2, [{ range: range(0, 6, 0, 6), text: ' GLABEL L' }]);
+    assert.deepEqual(await client.request('textDocument/definition',
+      { textDocument: { uri }, position: { line: 1, character: 7 } }),
+    [{ uri, range: range(0, 14, 0, 15) }]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});

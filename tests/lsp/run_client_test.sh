@@ -36,7 +36,8 @@ neovim)
 eglot)
   command -v emacs >/dev/null || skip "no emacs"
   emacs --batch --eval "(require 'eglot)" >/dev/null 2>&1 || skip "no eglot"
-  exec timeout 120 emacs --batch -l "$source/tests/lsp/eglot_test.el"
+  VELDOR_SOURCE_DIR=$source exec timeout 120 emacs --batch \
+    -l "$source/tests/lsp/eglot_test.el"
   ;;
 *)
   echo "unknown client test $what"
