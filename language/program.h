@@ -71,7 +71,21 @@ struct Program {
   std::vector<Delimiter> delimiters;
   std::vector<Segment> segments;
   Findings findings;  // in the order they were made
+  // Findings not kept, where ModelOptions::max_findings bounds them.
+  std::uint64_t findings_left_out = 0;
   bool premature_end = false;  // a keyword with no name behind it
+};
+
+// What an editor asks of the model beyond what the checker does.
+struct ModelOptions {
+  // The most findings kept, 0 for all: those first in the order of
+  // position (at one position, in the order they were made), then in
+  // that order. The others are only counted: a program of a million
+  // mistakes holds a thousand of them.
+  std::size_t max_findings = 0;
+  // Names in the findings' texts as ShownText gives them, valid UTF-8
+  // as it stands, rather than as Shown gives them.
+  bool utf8_names = false;
 };
 
 // Reads the program in `source` to its end, with the converter's own
@@ -84,8 +98,10 @@ struct Program {
 // alone; where that name is still undefined at the end and the source can
 // be read again, it is read a second time for where those jumps stand.
 // A source read once keeps such jumps with their positions until their
-// label comes.
+// label comes. Where the reader stops early, the last segment ends
+// behind the last token read.
 ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
-                       ModelDetail detail, Program* program);
+                       ModelDetail detail, Program* program,
+                       const ModelOptions& options = {});
 
 #endif  // VELDOR_LANGUAGE_PROGRAM_H_

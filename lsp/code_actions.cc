@@ -112,7 +112,7 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
       bool first = true;
       for (const std::string& near : NearestNames(name, LabelNames(program))) {
         actions->push_back(Fix(request,
-                               "Change " + Shown(name) + " to " + Shown(near),
+                               "Change " + ShownText(name) + " to " + ShownText(near),
                                diagnostic,
                                json::array({Edit(mapper, finding.at.offset,
                                                  finding.end, near)}),

@@ -10,6 +10,7 @@ namespace {
 // The protocol's severities.
 constexpr int kSeverityError = 1;
 constexpr int kSeverityWarning = 2;
+constexpr int kSeverityInformation = 3;
 
 }  // namespace
 
@@ -22,6 +23,16 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
                      return a->at.offset < b->at.offset;
                    });
   return sorted;
+}
+
+std::uint64_t CutFindings(const Program& program,
+                          std::vector<const Finding*>* sorted) {
+  std::uint64_t left_out = program.findings_left_out;
+  if (sorted->size() > kMaxFindings) {
+    left_out += sorted->size() - kMaxFindings;
+    sorted->resize(kMaxFindings);
+  }
+  return left_out;
 }
 
 json DiagnosticJson(const Finding& finding, PositionMapper* mapper) {
@@ -39,8 +50,25 @@ json PublishParams(const std::string& uri, Document* document,
   const Program& program = ProgramOf(document, main_name);
   PositionMapper mapper(document->text, document->lines, encoding);
   json diagnostics = json::array();
-  for (const Finding* f : SortedFindings(program))
+  std::vector<const Finding*> sorted = SortedFindings(program);
+  std::uint64_t left_out = CutFindings(program, &sorted);
+  for (const Finding* f : sorted)
     diagnostics.push_back(DiagnosticJson(*f, &mapper));
+  if (left_out > 0) {
+    // Where the marks stop, in the order of the list: behind the last
+    // shown. The model keeps no place of those left out.
+    std::uint64_t at = sorted.empty() ? 0 : sorted.back()->end;
+    diagnostics.push_back(
+        {{"range", RangeJson(&mapper, at, at)},
+         {"severity", kSeverityInformation},
+         {"code", "findings-left-out"},
+         {"source", "VELDOR-check"},
+         {"message", std::to_string(left_out) +
+                         (left_out == 1 ? " more finding is" : " more findings are") +
+                         " not shown here, only the first " +
+                         std::to_string(kMaxFindings) +
+                         ": VELDOR-check lists them all"}});
+  }
   if (document->program_status == ReadStatus::kTokenTooLong) {
     // The checker stops here with no report; the editor is told why, at
     // the start, with what was found before.
@@ -48,6 +76,7 @@ json PublishParams(const std::string& uri, Document* document,
     message.pop_back();
     diagnostics.push_back({{"range", RangeJson(&mapper, 0, 0)},
                            {"severity", kSeverityError},
+                           {"code", "token-too-long"},
                            {"source", "VELDOR-check"},
                            {"message", message + " A token is longer than "
                                        "16,777,216 bytes: VELDOR stops with "

@@ -11,13 +11,21 @@
 // them.
 std::vector<const Finding*> SortedFindings(const Program& program);
 
+// Cuts `sorted` to its first kMaxFindings, and gives how many findings
+// of `program` are not in it, those its model did not keep included.
+std::uint64_t CutFindings(const Program& program,
+                          std::vector<const Finding*>* sorted);
+
 // One finding as a diagnostic: the range of its whole token, its
 // severity as the table of kinds gives it, its kind as the code and
 // VELDOR-check as the source.
 json DiagnosticJson(const Finding& finding, PositionMapper* mapper);
 
-// The params of textDocument/publishDiagnostics for `document`: every
-// finding of VELDOR-check, none when nothing is found.
+// The params of textDocument/publishDiagnostics for `document`: the
+// findings of VELDOR-check, none when nothing is found, the first
+// kMaxFindings of them where there are more, and one more diagnostic
+// then at the first left out saying how many were and that VELDOR-check
+// lists them all.
 json PublishParams(const std::string& uri, Document* document,
                    const std::string& main_name, Encoding encoding);
 

@@ -22,7 +22,7 @@ NameTarget RenameTarget(const DocumentRequest& request) {
   if (!target.on_label && target.name == request.main_name &&
       DefinitionsOf(program, target.name).empty())
     throw RequestError{kRequestFailed,
-                       Shown(target.name) +
+                       ShownText(target.name) +
                            " is the main function's name, which the "
                            "editor's settings give: no label to rename"};
   return target;
@@ -60,12 +60,12 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   if (name[0] == '@')
     return "a label name cannot begin with @, which begins a comment";
   if (name == main_name)
-    return Shown(name) + " is the main function's name: its segment would "
+    return ShownText(name) + " is the main function's name: its segment would "
            "replace the first";
   if (name != old_name) {
     std::vector<const Label*> other = DefinitionsOf(request.program(), name);
     if (!other.empty())
-      return Shown(name) + " is the name of another label (line " +
+      return ShownText(name) + " is the name of another label (line " +
              std::to_string(request.document->lines.LineOf(
                                 other.front()->name_span.start.offset) +
                             1) +

@@ -15,10 +15,12 @@ class ServerTest : public ::testing::Test {
                    sent.push_back(json::parse(body));
                  }) {}
 
-  // Sends `body` as one message and gives what the server sent for it.
+  // Sends `body` as one message and gives what the server sent for it,
+  // with the diagnostics of what it changed.
   std::vector<json> Send(const std::string& body) {
     sent.clear();
     server.Take({Frame::kMessage, body});
+    server.Flush();
     return sent;
   }
   std::vector<json> Send(const json& message) { return Send(message.dump()); }
