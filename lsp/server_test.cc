@@ -344,7 +344,7 @@ TEST_F(ServerTest, ATokenOver16MiBIsReportedWithItsCode) {
                         std::string((std::size_t{16} << 20) + 1, 'x'));
   const json& diagnostics = published["params"]["diagnostics"];
   ASSERT_EQ(diagnostics.size(), 1u);
-  EXPECT_EQ(diagnostics[0]["code"], "token-too-long");
+  EXPECT_EQ(diagnostics[0].value("code", ""), "token-too-long");
   EXPECT_EQ(diagnostics[0]["severity"], 1);
   std::vector<json> symbols =
       Send(Request(2, "textDocument/documentSymbol",
