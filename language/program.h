@@ -6,6 +6,7 @@
 #define VELDOR_LANGUAGE_PROGRAM_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,14 @@ struct Segment {
 // (the page and the editors, over the text they hold).
 enum class ModelDetail { kFindingsOnly, kWhole };
 
+// The parts that grow with the program are held in deques: they grow a
+// block at a time, never copied whole into twice the room as a vector
+// grows, so that a model of a million delimiters holds their size alone.
 struct Program {
-  std::vector<Label> labels;
-  std::vector<Jump> jumps;
-  std::vector<Delimiter> delimiters;
-  std::vector<Segment> segments;
+  std::deque<Label> labels;
+  std::deque<Jump> jumps;
+  std::deque<Delimiter> delimiters;
+  std::deque<Segment> segments;
   Findings findings;  // in the order they were made
   // Findings not kept, where ModelOptions::max_findings bounds them.
   std::uint64_t findings_left_out = 0;
