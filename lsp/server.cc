@@ -443,7 +443,7 @@ void Server::Change(const json& params) {
 }
 
 void Server::Close(const json& params) {
-  const std::string& uri = StringMember(params.at("textDocument"), "uri");
+  const std::string& uri = StringMember(ObjectMember(params, "textDocument"), "uri");
   if (documents_.erase(uri) == 0)
     return;
   unpublished_.erase(uri);
