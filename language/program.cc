@@ -279,12 +279,14 @@ ReadStatus ModelBuilder::Finish() {
       return again;
   }
   if (whole_) {
-    // Every jump was kept: those to names still undefined are the places.
+    // Every jump was kept: each to a name still undefined is found where
+    // it stands, with no list of the places made (a million jumps to one
+    // name would make one of a million spans).
     for (const Jump& jump : program_->jumps) {
-      auto places = jumps_ahead_.find(jump.name);
-      if (places != jumps_ahead_.end())
-        places->second.push_back(jump.name_span);
+      if (jumps_ahead_.count(jump.name) != 0)
+        Add(FindingKind::kUndefinedLabel, jump.name_span, {Show(jump.name)});
     }
+    return ReadStatus::kEnded;
   }
   for (const auto& [name, places] : jumps_ahead_) {
     std::string shown = Show(name);
