@@ -152,11 +152,11 @@ def generated(size):
 
 N = 30_000_000
 CASES = [
-    ('a 4 MB program of a million \\>>, typed into', closes_typed_into),
+    ('a 4 MB program of a million `\\>>`, typed into', closes_typed_into),
     ('a 60 MB body of nested arrays', refused(b'[' * N + b']' * N)),
-    ('a 60 MB body [0,0,...]', refused(b'[' + b'0,' * (N - 1) + b'0]')),
-    ('a 60 MB program from bench/gen.py, opened', opened(generated(60_000_000))),
-    ('a 52 MB program of \\>> alone, opened', opened('\\>> ' * 13_000_000)),
+    ('a 60 MB body `[0,0,...]`', refused(b'[' + b'0,' * (N - 1) + b'0]')),
+    ('a 60 MB program from `bench/gen.py`, opened', opened(generated(60_000_000))),
+    ('a 52 MB program of `\\>>` alone, opened', opened('\\>> ' * 13_000_000)),
 ]
 
 missed = False
