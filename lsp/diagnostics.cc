@@ -35,6 +35,20 @@ std::uint64_t CutFindings(const Program& program,
   return left_out;
 }
 
+json LeftOutJson(std::uint64_t left_out, std::uint64_t at,
+                 PositionMapper* mapper) {
+  return {{"range", RangeJson(mapper, at, at)},
+          {"severity", kSeverityInformation},
+          {"code", "findings-left-out"},
+          {"source", "VELDOR-check"},
+          {"message", std::to_string(left_out) +
+                          (left_out == 1 ? " more finding is"
+                                         : " more findings are") +
+                          " not shown here, only the first " +
+                          std::to_string(kMaxFindings) +
+                          ": VELDOR-check lists them all"}};
+}
+
 json DiagnosticJson(const Finding& finding, PositionMapper* mapper) {
   const FindingKindInfo& kind = InfoOf(finding.kind);
   return {{"range", RangeJson(mapper, finding.at.offset, finding.end)},
@@ -54,21 +68,9 @@ json PublishParams(const std::string& uri, Document* document,
   std::uint64_t left_out = CutFindings(program, &sorted);
   for (const Finding* f : sorted)
     diagnostics.push_back(DiagnosticJson(*f, &mapper));
-  if (left_out > 0) {
-    // Where the marks stop, in the order of the list: behind the last
-    // shown. The model keeps no place of those left out.
-    std::uint64_t at = sorted.empty() ? 0 : sorted.back()->end;
-    diagnostics.push_back(
-        {{"range", RangeJson(&mapper, at, at)},
-         {"severity", kSeverityInformation},
-         {"code", "findings-left-out"},
-         {"source", "VELDOR-check"},
-         {"message", std::to_string(left_out) +
-                         (left_out == 1 ? " more finding is" : " more findings are") +
-                         " not shown here, only the first " +
-                         std::to_string(kMaxFindings) +
-                         ": VELDOR-check lists them all"}});
-  }
+  if (left_out > 0)
+    diagnostics.push_back(LeftOutJson(
+        left_out, sorted.empty() ? 0 : sorted.back()->end, &mapper));
   if (document->program_status == ReadStatus::kTokenTooLong) {
     // The checker stops here with no report; the editor is told why, at
     // the start, with what was found before.

@@ -16,6 +16,13 @@ std::vector<const Finding*> SortedFindings(const Program& program);
 std::uint64_t CutFindings(const Program& program,
                           std::vector<const Finding*>* sorted);
 
+// The diagnostic that stands for `left_out` findings not shown, at the
+// offset `at`: behind the last shown, where the marks stop and where the
+// list sorted by position ends (the model keeps no place of those left
+// out).
+json LeftOutJson(std::uint64_t left_out, std::uint64_t at,
+                 PositionMapper* mapper);
+
 // One finding as a diagnostic: the range of its whole token, its
 // severity as the table of kinds gives it, its kind as the code and
 // VELDOR-check as the source.
