@@ -67,12 +67,14 @@ int main(int argc, char** argv) {
   });
   MessageReader reader;
   static char block[65536];
+  bool taken = false;  // a message handled since the last flush
   while (!server.done()) {
     // A frame of its own each time, so that no message's size is held
     // after it.
     Frame frame;
     if (reader.Next(&frame)) {
       server.Take(frame);
+      taken = true;
       // Each message's room, and the model it replaced, given back.
       frame = Frame();
       ReleaseFreeMemory();
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
     // No whole message is held: what came is answered with its
     // diagnostics, unless more input waits already, whose changes would
     // make them old at once.
-    if (!InputWaiting()) {
+    if (taken && !InputWaiting()) {
+      taken = false;
       server.Flush();
       ReleaseFreeMemory();
       if (!written) {
