@@ -66,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       Frame frame;
       while (!server.done() && reader.Next(&frame))
         server.Take(frame);
+      // What was fed is all there is for now: the diagnostics go out, as
+      // the command sends them when no more input waits.
+      server.Flush();
     }
   };
   feed(Prelude(mode & 2, mode & 4), 4096);

@@ -112,6 +112,11 @@ Finding MakeFinding(FindingKind kind, Position at, std::uint64_t end,
 // `name` as findings show it: every byte outside 20-7E hex as \xHH.
 std::string Shown(const std::string& name);
 
+// `name` as an editor shows it: its characters where they are valid
+// UTF-8, and as \xHH each byte that is not, and each byte of a control
+// character (C0, DEL, C1), which an editor would not show.
+std::string ShownText(const std::string& name);
+
 // Sorts `findings` by position, those at one position in the order they
 // were made, as a report and an editor list them.
 void SortByPosition(Findings* findings);

@@ -10,6 +10,7 @@
 // their label with their positions.
 #include "language/program.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -62,20 +63,27 @@ ReadStatus FindJumps(ByteSource* source, JumpsAhead* jumps) {
 class ModelBuilder {
  public:
   ModelBuilder(ByteSource* source, const std::string& main_name,
-               ModelDetail detail, Program* program)
+               ModelDetail detail, Program* program,
+               const ModelOptions& options)
       : source_(source),
         main_name_(main_name),
         whole_(detail == ModelDetail::kWhole),
         program_(program),
+        max_findings_(options.max_findings),
+        show_(options.utf8_names ? ShownText : Shown),
         read_again_(!whole_ && source->CanReadAgain()),
         reader_(source, ReaderOptions{true, false}) {}
 
+  // Reads the program, and ends the model where the reading stopped.
   ReadStatus Build();
 
  private:
+  ReadStatus Read();
   void Add(FindingKind kind, Span at,
-           std::initializer_list<std::string> details = {}) {
-    program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
+           std::initializer_list<std::string> details = {});
+  void CutFindings();
+  std::string Show(std::string_view name) const {
+    return show_(std::string(name));
   }
   void TakePasted(std::string_view token, Span at);
   // Most tokens hold no carriage return, and are told by their size
@@ -95,6 +103,12 @@ class ModelBuilder {
   const std::string& main_name_;
   const bool whole_;
   Program* program_;
+  const std::size_t max_findings_;  // 0: no bound
+  std::string (*const show_)(const std::string&);
+  // Once the findings were cut: a finding at this offset or behind it
+  // would not be kept.
+  bool cut_ = false;
+  std::uint64_t cut_offset_ = 0;
   const bool read_again_;  // jumps ahead are found by a second reading
   TokenReader reader_;
 
@@ -107,6 +121,38 @@ class ModelBuilder {
   std::uint64_t returns_in_strings_ = 0;  // the reader's count, last seen
 };
 
+// Keeps a finding, where it is among the first max_findings_ in the order
+// of position; counts it otherwise.
+void ModelBuilder::Add(FindingKind kind, Span at,
+                       std::initializer_list<std::string> details) {
+  if (cut_ && at.start.offset >= cut_offset_) {
+    ++program_->findings_left_out;
+    return;
+  }
+  program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
+  // Cut once twice the bound is held, so that each cut is paid for by
+  // as many findings as it keeps.
+  if (max_findings_ > 0 && program_->findings.size() >= 2 * max_findings_)
+    CutFindings();
+}
+
+// Keeps the first max_findings_ findings in the order of position, and
+// counts the others.
+void ModelBuilder::CutFindings() {
+  Findings& findings = program_->findings;
+  if (max_findings_ == 0 || findings.size() <= max_findings_)
+    return;
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) {
+                     return a.at.offset < b.at.offset;
+                   });
+  program_->findings_left_out += findings.size() - max_findings_;
+  findings.erase(findings.begin() + static_cast<std::ptrdiff_t>(max_findings_),
+                 findings.end());
+  cut_ = true;
+  cut_offset_ = findings.back().at.offset;
+}
+
 // The characters pasted into a token from a page or a display: one
 // finding of each kind the token holds.
 void ModelBuilder::TakePasted(std::string_view token, Span at) {
@@ -117,9 +163,9 @@ void ModelBuilder::TakePasted(std::string_view token, Span at) {
     glyph |= c.kind == FindingKind::kPastedGlyph;
   }
   if (no_break_space)
-    Add(FindingKind::kNoBreakSpace, at, {Shown(std::string(token))});
+    Add(FindingKind::kNoBreakSpace, at, {Show(token)});
   if (glyph)
-    Add(FindingKind::kPastedGlyph, at, {Shown(std::string(token))});
+    Add(FindingKind::kPastedGlyph, at, {Show(token)});
 }
 
 // The token just read, whose span holds carriage returns: where one
@@ -138,7 +184,7 @@ void ModelBuilder::TakeReturns(const Span& at) {
 // A label definition: its findings, and in the model.
 void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
                              Span name_at) {
-  std::string shown = Shown(name);
+  std::string shown = Show(name);
   auto [first, fresh] = first_line_.emplace(name, name_at.start.line);
   if (!fresh)
     Add(FindingKind::kDuplicateLabel, name_at,
@@ -176,7 +222,7 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
 void ModelBuilder::TakeDelimiter(int step, Span at) {
   depth_ += step;
   if (whole_)
-    program_->delimiters.push_back({at, step, depth_});
+    program_->delimiters.push_back({at.start.offset, depth_, step});
   if (step > 0) {
     if (open_++ == 0)
       earliest_open_ = at;
@@ -188,6 +234,18 @@ void ModelBuilder::TakeDelimiter(int step, Span at) {
 }
 
 ReadStatus ModelBuilder::Build() {
+  ReadStatus status = Read();
+  // A reading stopped early leaves the last segment ending behind what
+  // was read, never before its start.
+  if (whole_ && status != ReadStatus::kEnded)
+    program_->segments.back().end =
+        std::max(last_token_.end, program_->segments.back().start.offset);
+  CutFindings();
+  return status;
+}
+
+// Reads every token into the model.
+ReadStatus ModelBuilder::Read() {
   if (whole_)
     program_->segments.push_back({main_name_, -1, Position{1, 1, 0}, 0});
   bool first = true;
@@ -205,7 +263,7 @@ ReadStatus ModelBuilder::Build() {
         TakeDelimiter(step, at);
       continue;
     }
-    std::string shown_keyword = Shown(std::string(reader_.token()));
+    std::string shown_keyword = Show(reader_.token());
     if (!reader_.Next()) {
       if (reader_.status() != ReadStatus::kEnded)
         return reader_.status();
@@ -245,15 +303,17 @@ ReadStatus ModelBuilder::Finish() {
       return again;
   }
   if (whole_) {
-    // Every jump was kept: those to names still undefined are the places.
+    // Every jump was kept: each to a name still undefined is found where
+    // it stands, with no list of the places made (a million jumps to one
+    // name would make one of a million spans).
     for (const Jump& jump : program_->jumps) {
-      auto places = jumps_ahead_.find(jump.name);
-      if (places != jumps_ahead_.end())
-        places->second.push_back(jump.name_span);
+      if (jumps_ahead_.count(jump.name) != 0)
+        Add(FindingKind::kUndefinedLabel, jump.name_span, {Show(jump.name)});
     }
+    return ReadStatus::kEnded;
   }
   for (const auto& [name, places] : jumps_ahead_) {
-    std::string shown = Shown(name);
+    std::string shown = Show(name);
     for (Span at : places)
       Add(FindingKind::kUndefinedLabel, at, {shown});
   }
@@ -263,7 +323,8 @@ ReadStatus ModelBuilder::Finish() {
 }  // namespace
 
 ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
-                       ModelDetail detail, Program* program) {
-  ModelBuilder builder(source, main_name, detail, program);
+                       ModelDetail detail, Program* program,
+                       const ModelOptions& options) {
+  ModelBuilder builder(source, main_name, detail, program, options);
   return builder.Build();
 }

@@ -6,6 +6,7 @@
 #define VELDOR_LANGUAGE_PROGRAM_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,14 @@ struct Jump {
   Span name_span;
 };
 
-// A token that opens (step +1) or closes (step -1) a program, with the
-// nesting count behind it.
+// A token that opens (step +1) or closes (step -1) a program: the offset
+// of its first byte, and the nesting count behind it. No more is kept, a
+// third of a span's: a program may be little else than delimiters, four
+// bytes each.
 struct Delimiter {
-  Span at;
-  int step = 0;
+  std::uint64_t offset = 0;
   std::int64_t depth = 0;
+  int step = 0;
 };
 
 // A segment as the calculator will store it: the name it is stored under
@@ -65,13 +68,30 @@ struct Segment {
 // (the page and the editors, over the text they hold).
 enum class ModelDetail { kFindingsOnly, kWhole };
 
+// The parts that grow with the program are held in deques: they grow a
+// block at a time, never copied whole into twice the room as a vector
+// grows, so that a model of a million delimiters holds their size alone.
 struct Program {
-  std::vector<Label> labels;
-  std::vector<Jump> jumps;
-  std::vector<Delimiter> delimiters;
-  std::vector<Segment> segments;
+  std::deque<Label> labels;
+  std::deque<Jump> jumps;
+  std::deque<Delimiter> delimiters;
+  std::deque<Segment> segments;
   Findings findings;  // in the order they were made
+  // Findings not kept, where ModelOptions::max_findings bounds them.
+  std::uint64_t findings_left_out = 0;
   bool premature_end = false;  // a keyword with no name behind it
+};
+
+// What an editor asks of the model beyond what the checker does.
+struct ModelOptions {
+  // The most findings kept, 0 for all: those first in the order of
+  // position (at one position, in the order they were made), then in
+  // that order. The others are only counted: a program of a million
+  // mistakes holds a thousand of them.
+  std::size_t max_findings = 0;
+  // Names in the findings' texts as ShownText gives them, valid UTF-8
+  // as it stands, rather than as Shown gives them.
+  bool utf8_names = false;
 };
 
 // Reads the program in `source` to its end, with the converter's own
@@ -84,8 +104,10 @@ struct Program {
 // alone; where that name is still undefined at the end and the source can
 // be read again, it is read a second time for where those jumps stand.
 // A source read once keeps such jumps with their positions until their
-// label comes.
+// label comes. Where the reader stops early, the last segment ends
+// behind the last token read.
 ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
-                       ModelDetail detail, Program* program);
+                       ModelDetail detail, Program* program,
+                       const ModelOptions& options = {});
 
 #endif  // VELDOR_LANGUAGE_PROGRAM_H_

@@ -210,3 +210,53 @@ TEST(ClassOf, SortsATokenAsTheConverterDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names as the checker shows them, every byte outside 20-7E hex, and as
+// an editor shows them: characters where the bytes are valid UTF-8,
+// bytes where they are not or make a control character.
+TEST(Shown, TheCheckerShowsBytesAndAnEditorCharacters) {
+  struct Case {
+    std::string name, checker, editor;
+  };
+  const std::vector<Case> cases = {
+      {"LOOP", "LOOP", "LOOP"},
+      {"\xCE\xA9" "1", "\\xCE\\xA91", "\xCE\xA9" "1"},
+      {"\xF0\x9F\x98\x80", "\\xF0\\x9F\\x98\\x80", "\xF0\x9F\x98\x80"},
+      {"a\x01\x7F", "a\\x01\\x7F", "a\\x01\\x7F"},
+      {"\xC2\x85", "\\xC2\\x85", "\\xC2\\x85"},  // a C1 control
+      {"\xFF" "A", "\\xFFA", "\\xFFA"},
+      {"\xCE", "\\xCE", "\\xCE"},              // cut short
+      {"\xC0\xAF", "\\xC0\\xAF", "\\xC0\\xAF"},  // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shown(c.name), c.checker) << c.checker;
+    EXPECT_EQ(ShownText(c.name), c.editor) << c.checker;
+  }
+}
+
+// Bounded, the model keeps the first findings in the order of position,
+// even those the reading makes last, and counts the others.
+TEST(ProgramModel, AtMostTheFindingsAskedForAreKept) {
+  std::string text = "GOTOGL \xCE\xA9";
+  for (int i = 0; i < 50; ++i)
+    text += " \\>>";
+  MemorySource source(text);
+  Program program;
+  ModelOptions options;
+  options.max_findings = 7;
+  options.utf8_names = true;
+  ASSERT_EQ(ReadProgram(&source, "MAIN", ModelDetail::kWhole, &program, options),
+            ReadStatus::kEnded);
+  ASSERT_EQ(program.findings.size(), 7u);
+  EXPECT_EQ(program.findings_left_out, 44u);
+  EXPECT_EQ(program.findings[0].kind, FindingKind::kUndefinedLabel);
+  EXPECT_EQ(program.findings[0].text.substr(0, 12), "no label \xCE\xA9 ");
+  for (std::size_t i = 1; i < 7; ++i)
+    EXPECT_EQ(program.findings[i].at.offset, 10 + 4 * (i - 1)) << i;
+}
+
+}  // namespace

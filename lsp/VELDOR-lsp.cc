@@ -6,7 +6,8 @@
 // Reads the protocol's messages on standard input and writes its answers
 // on standard output, until exit. The status is 0 when shutdown came
 // before exit, 1 when exit came alone or the input ended first, 2 for an
-// argument it does not know.
+// argument it does not know. --help and --version, the only argument,
+// print on standard output with status 0, as the other commands do.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,29 @@
 #include "lsp/server.h"
 #include "lsp/stream.h"
 
+// What --help and --version print on standard output.
+static const char kUsage[] =
+    "Usage: VELDOR-lsp [--stdio]\n"
+    "Serve the programs for VELDOR open in an editor with the Language\n"
+    "Server Protocol: its messages on standard input, the answers on\n"
+    "standard output, until exit. Editors start it; it reads no file.\n"
+    "Exit status: 0 after shutdown and exit, 1 after exit alone or the end\n"
+    "of the input, 2 for a wrong argument.\n"
+    "\n"
+    "      --stdio    talk on the standard streams, the only ones\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n";
+static const char kVersion[] = "VELDOR-lsp (VELDOR) " VELDOR_VERSION "\n";
+
+// Prints `text`, the help or the version: status 0, or 2 where standard
+// output could not take it.
+static int Print(const char* text) {
+  std::size_t size = std::strlen(text);
+  return std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0
+             ? 0
+             : 2;
+}
+
 // A failed allocation ends the server with a message.
 static void OutOfMemory() {
   std::fputs("VELDOR-lsp: Out of memory!\n", stderr);
@@ -24,12 +48,17 @@ static void OutOfMemory() {
 }
 
 int main(int argc, char** argv) {
+  // Bytes as they stand on both streams, the help's line ends too.
+  PrepareStreams();
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return Print(kUsage);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return Print(kVersion);
   // --stdio is what clients pass for these streams, the only ones.
   if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--stdio") != 0)) {
     std::fputs("Syntax: VELDOR-lsp [--stdio]\n", stderr);
     return 2;
   }
-  PrepareStreams();
   std::set_new_handler(OutOfMemory);
   bool written = true;
   Server server([&written](const std::string& body) {
@@ -38,12 +67,14 @@ int main(int argc, char** argv) {
   });
   MessageReader reader;
   static char block[65536];
+  bool taken = false;  // a message handled since the last flush
   while (!server.done()) {
     // A frame of its own each time, so that no message's size is held
     // after it.
     Frame frame;
     if (reader.Next(&frame)) {
       server.Take(frame);
+      taken = true;
       // Each message's room, and the model it replaced, given back.
       frame = Frame();
       ReleaseFreeMemory();
@@ -52,6 +83,18 @@ int main(int argc, char** argv) {
         return 1;
       }
       continue;
+    }
+    // No whole message is held: what came is answered with its
+    // diagnostics, unless more input waits already, whose changes would
+    // make them old at once.
+    if (taken && !InputWaiting()) {
+      taken = false;
+      server.Flush();
+      ReleaseFreeMemory();
+      if (!written) {
+        std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
+        return 1;
+      }
     }
     long n = ReadInput(block, sizeof block);
     if (n <= 0) {

@@ -156,7 +156,7 @@ void FixesOf(const DocumentRequest& request, const Finding& finding,
       bool first = true;
       for (const std::string& near : NearestNames(name, LabelNames(program))) {
         Offer(request, finding.end,
-              Fix(request, "Change " + Shown(name) + " to " + Shown(near),
+              Fix(request, "Change " + ShownText(name) + " to " + ShownText(near),
                   diagnostic,
                   json::array({Edit(mapper, finding.at.offset, finding.end,
                                     near)}),

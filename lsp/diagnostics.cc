@@ -10,6 +10,7 @@ namespace {
 // The protocol's severities.
 constexpr int kSeverityError = 1;
 constexpr int kSeverityWarning = 2;
+constexpr int kSeverityInformation = 3;
 
 }  // namespace
 
@@ -23,6 +24,31 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
                    });
   return sorted;
 }
+
+std::uint64_t CutFindings(const Program& program,
+                          std::vector<const Finding*>* sorted) {
+  std::uint64_t left_out = program.findings_left_out;
+  if (sorted->size() > kMaxFindings) {
+    left_out += sorted->size() - kMaxFindings;
+    sorted->resize(kMaxFindings);
+  }
+  return left_out;
+}
+
+json LeftOutJson(std::uint64_t left_out, std::uint64_t at,
+                 PositionMapper* mapper) {
+  return {{"range", RangeJson(mapper, at, at)},
+          {"severity", kSeverityInformation},
+          {"code", "findings-left-out"},
+          {"source", "VELDOR-check"},
+          {"message", std::to_string(left_out) +
+                          (left_out == 1 ? " more finding is"
+                                         : " more findings are") +
+                          " not shown here, only the first " +
+                          std::to_string(kMaxFindings) +
+                          ": VELDOR-check lists them all"}};
+}
+
 
 std::string FindingTexts::Of(const Finding& finding) {
   // Where no lone CR stands, or lines end at line feeds alone, the line
@@ -47,7 +73,7 @@ std::string FindingTexts::Of(const Finding& finding) {
   }
   std::uint64_t line = lines_.LineOf(first_.at(again->name)) + 1;
   return MakeFinding(finding.kind, finding.at, finding.end,
-                     {Shown(again->name), std::to_string(line)})
+                     {ShownText(again->name), std::to_string(line)})
       .text;
 }
 
@@ -68,8 +94,13 @@ json PublishParams(const std::string& uri, Document* document,
   PositionMapper mapper(document->text, document->lines, encoding);
   FindingTexts texts(program, document->lines);
   json diagnostics = json::array();
-  for (const Finding* f : SortedFindings(program))
+  std::vector<const Finding*> sorted = SortedFindings(program);
+  std::uint64_t left_out = CutFindings(program, &sorted);
+  for (const Finding* f : sorted)
     diagnostics.push_back(DiagnosticJson(*f, &texts, &mapper));
+  if (left_out > 0)
+    diagnostics.push_back(LeftOutJson(
+        left_out, sorted.empty() ? 0 : sorted.back()->end, &mapper));
   if (document->program_status == ReadStatus::kTokenTooLong) {
     // The checker stops here with no report; the editor is told why, at
     // the start, with what was found before.
@@ -77,6 +108,7 @@ json PublishParams(const std::string& uri, Document* document,
     message.pop_back();
     diagnostics.push_back({{"range", RangeJson(&mapper, 0, 0)},
                            {"severity", kSeverityError},
+                           {"code", "token-too-long"},
                            {"source", "VELDOR-check"},
                            {"message", message + " A token is longer than "
                                        "16,777,216 bytes: VELDOR stops with "

@@ -32,8 +32,11 @@ const Program& ProgramOf(Document* document, const std::string& main_name) {
   if (!document->program || document->program_main != main_name) {
     auto program = std::make_unique<Program>();
     MemorySource source(document->text);
-    document->program_status =
-        ReadProgram(&source, main_name, ModelDetail::kWhole, program.get());
+    ModelOptions options;
+    options.max_findings = kMaxFindings;
+    options.utf8_names = true;
+    document->program_status = ReadProgram(
+        &source, main_name, ModelDetail::kWhole, program.get(), options);
     // The model is kept as long as the text: what its vectors hold is
     // what it needs.
     program->labels.shrink_to_fit();

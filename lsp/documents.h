@@ -40,10 +40,16 @@ struct TextChange {
 void ApplyChange(Document* document, const TextChange& change,
                  Encoding encoding);
 
+// The most findings a document's model keeps, and its diagnostics show:
+// the first in the order of position. A program of a million mistakes
+// would otherwise hold them all, and send them all at each keystroke.
+constexpr std::size_t kMaxFindings = 1000;
+
 // The program model of `document` under `main_name`, read again only
 // after a change of the text or of the name. Bytes in memory never fail
 // to read; a token too long ends the reading, and the model then holds
-// what was read before (program_status says so).
+// what was read before (program_status says so). It keeps kMaxFindings
+// findings at most, their names shown as an editor shows them.
 const Program& ProgramOf(Document* document, const std::string& main_name);
 
 using Documents = std::map<std::string, Document>;

@@ -50,6 +50,12 @@ bool ParseLength(std::string_view value, std::uint64_t* length) {
 }  // namespace
 
 void MessageReader::Feed(const char* data, std::size_t size) {
+  if (state_ == State::kBody) {
+    std::size_t taken = std::min(size, body_size_ - body_.size());
+    body_.append(data, taken);
+    data += taken;
+    size -= taken;
+  }
   if (state_ == State::kSkip) {
     std::size_t skipped =
         static_cast<std::size_t>(std::min<std::uint64_t>(skip_left_, size));
@@ -88,6 +94,15 @@ void MessageReader::Search() {
   }
   std::size_t keep = std::min(bytes_.size() - at_, kContentLength.size() - 1);
   at_ = bytes_.size() - keep;
+}
+
+// Moves what is held of the body being read into `body_`, where it is
+// gathered in room of its exact size: a long message is held once, and
+// handed out without a copy.
+void MessageReader::GatherBody() {
+  std::size_t here = std::min(body_size_ - body_.size(), bytes_.size() - at_);
+  body_.append(bytes_, at_, here);
+  at_ += here;
 }
 
 // Passes over a body of `length` bytes: those held now, and the rest as
@@ -153,6 +168,9 @@ bool MessageReader::ReadHeader(Frame* frame) {
   }
   body_size_ = static_cast<std::size_t>(length);
   state_ = State::kBody;
+  body_.clear();
+  body_.reserve(body_size_);
+  GatherBody();
   return false;
 }
 
@@ -173,11 +191,11 @@ bool MessageReader::Next(Frame* frame) {
           return false;
         break;
       case State::kBody:
-        if (bytes_.size() - at_ < body_size_)
+        if (body_.size() < body_size_)
           return false;
         frame->kind = Frame::kMessage;
-        frame->body.assign(bytes_, at_, body_size_);
-        at_ += body_size_;
+        frame->body = std::move(body_);
+        body_ = std::string();
         state_ = State::kHeader;
         Compact();
         return true;

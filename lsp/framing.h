@@ -48,11 +48,13 @@ class MessageReader {
   void SkipBody(std::uint64_t length);
   void Search();
   void Compact();
+  void GatherBody();
 
   State state_ = State::kHeader;
   std::string bytes_;      // what was fed and not yet taken, from `at_`
   std::size_t at_ = 0;
   std::size_t body_size_ = 0;       // in kBody
+  std::string body_;                // in kBody: what came of the body
   std::uint64_t skip_left_ = 0;     // in kSkip
 };
 

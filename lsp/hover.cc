@@ -19,7 +19,7 @@ class Text {
   // A name, as findings show it, in code where Markdown is shown. The
   // fence is longer than any run of backticks in it.
   std::string Code(const std::string& name) const {
-    std::string shown = Shown(name);
+    std::string shown = ShownText(name);
     if (!markdown_)
       return shown;
     std::size_t run = 0, longest = 0;

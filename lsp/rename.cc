@@ -22,7 +22,7 @@ NameTarget RenameTarget(const DocumentRequest& request) {
   if (!target.on_label && target.name == request.main_name &&
       DefinitionsOf(program, target.name).empty())
     throw RequestError{kRequestFailed,
-                       Shown(target.name) +
+                       ShownText(target.name) +
                            " is the main function's name, which the "
                            "editor's settings give: no label to rename"};
   return target;
@@ -67,14 +67,14 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   if (!why.empty())
     return why;
   if (name == main_name)
-    return Shown(name) + " is the main function's name: its segment would "
+    return ShownText(name) + " is the main function's name: its segment would "
            "replace the first";
   if (name != old_name) {
     const Program& program = request.program();
     const LineIndex& lines = request.document->lines;
     std::vector<const Label*> other = DefinitionsOf(program, name);
     if (!other.empty())
-      return Shown(name) + " is the name of another label (line " +
+      return ShownText(name) + " is the name of another label (line " +
              std::to_string(lines.LineOf(other.front()->name_span.start.offset) +
                             1) +
              "): the two would be one";
@@ -83,7 +83,7 @@ std::string WhyNoLabelName(const DocumentRequest& request,
     // jump over, and its segment would replace that program.
     std::vector<const Jump*> away = JumpsTo(program, name);
     if (!away.empty())
-      return Shown(name) + " is the name of a jump to no label in this "
+      return ShownText(name) + " is the name of a jump to no label in this "
              "file (line " +
              std::to_string(lines.LineOf(away.front()->name_span.start.offset) +
                             1) +

@@ -4,7 +4,9 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
+#include "lsp/body_bounds.h"
 #include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
@@ -18,6 +20,9 @@ namespace {
 
 // The protocol's kind of text document sync: changes as ranges.
 constexpr int kSyncIncremental = 2;
+
+// The protocol's type of a window/logMessage that reports an error.
+constexpr int kMessageError = 1;
 
 // The member at `path` of `object`, or nullptr where any step is missing
 // or not an object.
@@ -51,6 +56,30 @@ bool Lists(const json& object, std::initializer_list<const char*> path,
       return true;
   }
   return false;
+}
+
+// The member `name` of `object` as an object, or InvalidParams.
+const json& ObjectMember(const json& object, const char* name) {
+  const json* at = Member(object, {name});
+  if (at == nullptr || !at->is_object())
+    throw RequestError{kInvalidParams, std::string("no object ") + name};
+  return *at;
+}
+
+// A change as the client sent it, every part of it read; InvalidParams
+// where one is missing or of the wrong type.
+TextChange ReadChange(const json& change) {
+  if (!change.is_object())
+    throw RequestError{kInvalidParams, "a change must be an object"};
+  TextChange c;
+  c.text = StringMember(change, "text");
+  if (change.contains("range")) {
+    const json& range = ObjectMember(change, "range");
+    c.whole = false;
+    c.start = ReadPosition(ObjectMember(range, "start"));
+    c.end = ReadPosition(ObjectMember(range, "end"));
+  }
+  return c;
 }
 
 // The features that answer a request about one open document.
@@ -141,6 +170,26 @@ void Server::Take(const Frame& frame) {
                    " bytes, refused");
     return;
   }
+  // A body whose tree would be many times its size is refused before
+  // the tree is built.
+  switch (WeighBody(frame.body)) {
+    case BodyWeight::kBounded:
+      break;
+    case BodyWeight::kNotJson:
+      ReplyError(nullptr, kParseError, "a message that is not JSON");
+      return;
+    case BodyWeight::kTooDeep:
+      ReplyError(nullptr, kInvalidRequest,
+                 "a message nested deeper than " + std::to_string(kMaxNesting) +
+                     " arrays and objects, refused");
+      return;
+    case BodyWeight::kTooManyValues:
+      ReplyError(nullptr, kInvalidRequest,
+                 "a message of more than one number, array or object in " +
+                     std::to_string(kBytesPerValue) +
+                     " bytes, refused: its tree would be many times its size");
+      return;
+  }
   json message = json::parse(frame.body, nullptr, false);
   if (message.is_discarded()) {
     ReplyError(nullptr, kParseError, "a message that is not JSON");
@@ -190,6 +239,9 @@ void Server::Dispatch(const json& message) {
 
 void Server::Request(const json& id, const std::string& method,
                      const json& params) {
+  // A request is answered about the newest text, whose diagnostics the
+  // client has by then.
+  Flush();
   if (method == "initialize") {
     if (initialized_) {
       ReplyError(id, kInvalidRequest, "initialize came already");
@@ -264,10 +316,29 @@ void Server::Notification(const std::string& method, const json& params) {
     else if (method == "workspace/didChangeConfiguration")
       ChangeConfiguration(params);
     // Any other notification, $/ ones included, is ignored.
-  } catch (const RequestError&) {
-    // A notification has no answer: one that cannot be read is dropped.
-  } catch (const json::exception&) {
+  } catch (const RequestError& e) {
+    // A notification has no answer: one that cannot be read whole is
+    // applied not at all, and the client's log says so.
+    Refuse(method, params, e.message);
+  } catch (const json::exception& e) {
+    Refuse(method, params, e.what());
   }
+}
+
+// Tells the client that the notification `method` was refused, and why.
+void Server::Refuse(const std::string& method, const json& params,
+                    const std::string& why) {
+  std::string about = method;
+  const json* uri = Member(params, {"textDocument", "uri"});
+  if (uri != nullptr && uri->is_string())
+    about += " of " + uri->get<std::string>();
+  std::string text = about + " refused, nothing of it applied: " + why;
+  if (method == "textDocument/didChange")
+    text += ". The editor's text and the server's may now differ: close the "
+            "document and open it again";
+  Send({{"jsonrpc", "2.0"},
+        {"method", "window/logMessage"},
+        {"params", {{"type", kMessageError}, {"message", text}}}});
 }
 
 void Server::Response(const json& message) {
@@ -346,7 +417,7 @@ void Server::TakeSettings(const json& settings) {
     return;
   main_name_ = name->get<std::string>();
   for (const auto& [uri, document] : documents_)
-    Publish(uri);
+    unpublished_.insert(uri);
 }
 
 // Asks the client for the section veldor of its settings, where it can
@@ -373,52 +444,67 @@ void Server::ChangeConfiguration(const json& params) {
     TakeSettings(*section);
 }
 
+// Opens a document, or opens it anew. All of it is read before anything
+// changes: one that cannot be leaves the document as it was.
 void Server::Open(const json& params) {
-  const json& item = params.at("textDocument");
+  const json& item = ObjectMember(params, "textDocument");
   const std::string& uri = StringMember(item, "uri");
-  Document& document = documents_[uri];
-  document = Document();
+  Document document;
   document.text = StringMember(item, "text");
   document.lines = LineIndex(document.text, client_.line_ends);
   const json* version = Member(item, {"version"});
   if (version != nullptr && version->is_number_integer())
     document.version = version->get<std::int64_t>();
-  Publish(uri);
+  documents_[uri] = std::move(document);
+  unpublished_.insert(uri);
 }
 
+// Applies the changes of a document in order, each on the text the ones
+// before it left. All are read before the first is applied: where one
+// cannot be, none is, and the version stays.
 void Server::Change(const json& params) {
-  const json& item = params.at("textDocument");
-  auto document = documents_.find(StringMember(item, "uri"));
+  const json& item = ObjectMember(params, "textDocument");
+  const std::string& uri = StringMember(item, "uri");
+  auto document = documents_.find(uri);
   if (document == documents_.end())
-    return;
-  const json& changes = params.at("contentChanges");
-  if (!changes.is_array())
-    return;
-  // Each change stands on the text the ones before it left.
-  for (const json& change : changes) {
-    TextChange c;
-    c.text = StringMember(change, "text");
-    if (const json* range = Member(change, {"range"})) {
-      c.whole = false;
-      c.start = ReadPosition(range->at("start"));
-      c.end = ReadPosition(range->at("end"));
+    throw RequestError{kInvalidParams, "not an open document"};
+  const json* changes = Member(params, {"contentChanges"});
+  if (changes == nullptr || !changes->is_array())
+    throw RequestError{kInvalidParams, "no array contentChanges"};
+  std::vector<TextChange> read;
+  for (const json& change : *changes) {
+    try {
+      read.push_back(ReadChange(change));
+    } catch (const RequestError& e) {
+      throw RequestError{e.code, "change " + std::to_string(read.size() + 1) +
+                                     " of " + std::to_string(changes->size()) +
+                                     ": " + e.message};
     }
-    ApplyChange(&document->second, c, client_.encoding);
   }
+  for (const TextChange& c : read)
+    ApplyChange(&document->second, c, client_.encoding);
   const json* version = Member(item, {"version"});
   if (version != nullptr && version->is_number_integer())
     document->second.version = version->get<std::int64_t>();
-  Publish(document->first);
+  unpublished_.insert(uri);
 }
 
 void Server::Close(const json& params) {
-  const std::string& uri = StringMember(params.at("textDocument"), "uri");
+  const std::string& uri = StringMember(ObjectMember(params, "textDocument"), "uri");
   if (documents_.erase(uri) == 0)
     return;
+  unpublished_.erase(uri);
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+}
+
+void Server::Flush() {
+  std::set<std::string> unpublished;
+  unpublished.swap(unpublished_);
+  for (const std::string& uri : unpublished)
+    Publish(uri);
 }
 
 void Server::Publish(const std::string& uri) {

@@ -22,8 +22,14 @@ class Server {
   explicit Server(std::function<void(const std::string&)> send)
       : send_(std::move(send)) {}
 
-  // Handles one frame of the input.
+  // Handles one frame of the input. The diagnostics of the documents it
+  // opened or changed wait for Flush, or for the next request.
   void Take(const Frame& frame);
+
+  // Publishes the diagnostics of every document opened or changed since
+  // they were last published: once for the newest text, however many
+  // changes came. Called when no more input is waiting.
+  void Flush();
 
   // Whether exit has come, and the status to end with: 0 when shutdown
   // came before it, else 1.
@@ -45,6 +51,8 @@ class Server {
   void ChangeConfiguration(const json& params);
   void TakeSettings(const json& settings);
   void AskConfiguration();
+  void Refuse(const std::string& method, const json& params,
+              const std::string& why);
   void Publish(const std::string& uri);
   void Send(const json& message);
   void Reply(const json& id, json result);
@@ -52,6 +60,7 @@ class Server {
 
   std::function<void(const std::string&)> send_;
   Documents documents_;
+  std::set<std::string> unpublished_;  // opened or changed since published
   ClientOptions client_;
   std::string main_name_ = kDefaultMainName;
   bool initialized_ = false;  // initialize answered

@@ -2,6 +2,7 @@
 // each answered as the protocol says, and the server going on.
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ class ServerTest : public ::testing::Test {
                    sent.push_back(json::parse(body));
                  }) {}
 
-  // Sends `body` as one message and gives what the server sent for it.
+  // Sends `body` as one message and gives what the server sent for it,
+  // with the diagnostics of what it changed.
   std::vector<json> Send(const std::string& body) {
     sent.clear();
     server.Take({Frame::kMessage, body});
+    server.Flush();
     return sent;
   }
   std::vector<json> Send(const json& message) { return Send(message.dump()); }
@@ -104,9 +107,6 @@ TEST_F(ServerTest, WhatIsNoProperMessageIsAnsweredAndTheServerGoesOn) {
       {"a position that is none",
        R"({"jsonrpc":"2.0","id":6,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///p.txt"},"position":{"line":-1,"character":"a"}}})",
        kInvalidParams, 6},
-      {"a change that cannot be read",
-       R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///p.txt"},"contentChanges":[{"range":7,"text":"x"}]}})",
-       0, nullptr},
       {"a response to nothing asked", R"({"jsonrpc":"2.0","id":99,"result":null})", 0,
        nullptr},
   };
@@ -279,6 +279,193 @@ TEST_F(ServerTest, AHoverSetsANameApartAndCutsALongLineBetweenCharacters) {
   hover = Ask("textDocument/hover", {{"position", At(1, 7)}});
   EXPECT_EQ(hover["contents"]["value"],
             "jump to label `L`, line 1\n\n```\n" + line + "...\n```");
+}
+
+// A notification that cannot be applied whole changes nothing, neither
+// the text nor the version, and a log message says what was refused.
+TEST_F(ServerTest, ANotificationThatCannotBeAppliedWholeChangesNothing) {
+  Initialize();
+  const std::string uri = "file:///p.txt";
+  const json insert = {{"range", {{"start", {{"line", 0}, {"character", 4}}},
+                                  {"end", {{"line", 0}, {"character", 4}}}}},
+                       {"text", "GOTOGL Y "}};
+  auto change = [&](json changes) {
+    return Notification("textDocument/didChange",
+                        {{"textDocument", {{"uri", uri}, {"version", 7}}},
+                         {"contentChanges", changes}});
+  };
+  auto bad_range = [&](json start) {
+    json c = insert;
+    c["range"]["start"] = start;
+    return c;
+  };
+  struct Case {
+    const char* title;
+    json message;
+    std::string why;  // in the log message
+  };
+  const std::vector<Case> cases = {
+      {"a second change at character -1",
+       change({insert, bad_range({{"line", 0}, {"character", -1}})}),
+       "change 2 of 2: a position's character cannot be negative"},
+      {"a position that is no object", change({insert, bad_range(3)}),
+       "change 2 of 2: no object start"},
+      {"a range with no end",
+       change({insert, {{"range", {{"start", {{"line", 0}, {"character", 0}}}}},
+                        {"text", ""}}}),
+       "change 2 of 2: no object end"},
+      {"a text that is no string", change({insert, {{"text", nullptr}}}),
+       "change 2 of 2: no string text"},
+      {"no changes", Notification("textDocument/didChange",
+                                  {{"textDocument", {{"uri", uri}}}}),
+       "no array contentChanges"},
+      {"a document not open",
+       Notification("textDocument/didChange",
+                    {{"textDocument", {{"uri", "file:///q.txt"}}},
+                     {"contentChanges", {insert}}}),
+       "not an open document"},
+      {"an open document opened again with a text of null",
+       Notification("textDocument/didOpen",
+                    {{"textDocument", {{"uri", uri}, {"version", 5},
+                                       {"text", nullptr}}}}),
+       "no string text"},
+      {"a document opened with no uri",
+       Notification("textDocument/didOpen", {{"textDocument", {{"text", ""}}}}),
+       "no string uri"},
+  };
+  Open("\\<< GOTOGL X \\>>");
+  for (const Case& c : cases) {
+    std::vector<json> out = Send(c.message);
+    ASSERT_EQ(out.size(), 1u) << c.title;
+    EXPECT_EQ(out[0]["method"], "window/logMessage") << c.title;
+    EXPECT_EQ(out[0]["params"]["type"], 1) << c.title;
+    const std::string message = out[0]["params"]["message"];
+    EXPECT_NE(message.find(c.message["method"].get<std::string>() + " "),
+              std::string::npos) << message;
+    EXPECT_NE(message.find(" refused, nothing of it applied: " + c.why),
+              std::string::npos) << message;
+    // Where a change was refused, the client's text may be another now.
+    EXPECT_EQ(message.find("open it again") != std::string::npos,
+              c.message["method"] == "textDocument/didChange")
+        << message;
+    // The text and the version as they were: one jump, to X, version 1.
+    std::vector<json> probe = Send(Notification(
+        "textDocument/didChange",
+        {{"textDocument", {{"uri", uri}}}, {"contentChanges", json::array()}}));
+    ASSERT_EQ(probe.size(), 1u) << c.title;
+    EXPECT_EQ(probe[0]["params"]["version"], 1) << c.title;
+    ASSERT_EQ(probe[0]["params"]["diagnostics"].size(), 1u) << c.title;
+    EXPECT_EQ(probe[0]["params"]["diagnostics"][0]["range"]["start"]["character"],
+              11) << c.title;
+  }
+}
+
+// Changes queued one behind another are all applied, and analysed once:
+// the diagnostics go out for the newest text alone, and before the
+// answer of a request that follows.
+TEST_F(ServerTest, QueuedChangesArePublishedOnceForTheNewest) {
+  Initialize();
+  Open("\\<< \\>>");
+  sent.clear();
+  for (int version = 2; version <= 4; ++version)
+    server.Take({Frame::kMessage,
+                 Notification("textDocument/didChange",
+                              {{"textDocument", {{"uri", "file:///p.txt"},
+                                                 {"version", version}}},
+                               {"contentChanges",
+                                {{{"range", {{"start", {{"line", 0}, {"character", 4}}},
+                                             {"end", {{"line", 0}, {"character", 4}}}}},
+                                  {"text", "GOTOGL X "}}}}})
+                     .dump()});
+  EXPECT_TRUE(sent.empty());
+  server.Take({Frame::kMessage,
+               Request(2, "textDocument/documentSymbol",
+                       {{"textDocument", {{"uri", "file:///p.txt"}}}})
+                   .dump()});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["params"]["version"], 4);
+  EXPECT_EQ(sent[0]["params"]["diagnostics"].size(), 3u);
+  EXPECT_EQ(sent[1]["id"], 2);
+  sent.clear();
+  server.Flush();
+  EXPECT_TRUE(sent.empty());
+}
+
+// A document of more findings than an editor can list: the first 1,000
+// in the order of position, those the reading made last included, and
+// one more that counts the others and names the command that lists
+// them.
+TEST_F(ServerTest, DiagnosticsStopAtTheFirstThousand) {
+  Initialize();
+  std::string text = "GOTOGL A ";
+  for (int i = 0; i < 1500; ++i)
+    text += "\\>> ";
+  json published = Open(text);
+  const json& diagnostics = published["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1001u);
+  // The undefined label, found at the end, stands first.
+  EXPECT_EQ(diagnostics[0]["code"], "undefined-label");
+  for (std::size_t i = 1; i < 1000; ++i)
+    ASSERT_EQ(diagnostics[i]["code"], "extra-close") << i;
+  EXPECT_EQ(diagnostics[999]["range"]["end"]["character"], 9 + 999 * 4 - 1);
+  const json& more = diagnostics[1000];
+  EXPECT_EQ(more["code"], "findings-left-out");
+  EXPECT_EQ(more["severity"], 3);
+  EXPECT_EQ(more["message"],
+            "501 more findings are not shown here, only the first 1000: "
+            "VELDOR-check lists them all");
+  EXPECT_EQ(more["range"]["start"], diagnostics[999]["range"]["end"]);
+}
+
+// Names are shown as the editor shows text: valid UTF-8 as it stands,
+// control characters as their bytes.
+TEST_F(ServerTest, NamesAreShownAsTheirCharacters) {
+  Initialize({{"capabilities",
+               {{"textDocument", {{"hover", {{"contentFormat", {"markdown"}}}}}}}}});
+  json published = Open("\\<< GOTOGL \xCE\xA9" "1 GOTOGL a\x01\xC2\x85 \\>>");
+  const json& diagnostics = published["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 2u);
+  EXPECT_EQ(diagnostics[0]["message"].get<std::string>().substr(0, 15),
+            "no label \xCE\xA9" "1 in");
+  EXPECT_EQ(diagnostics[1]["message"].get<std::string>().substr(0, 25),
+            "no label a\\x01\\xC2\\x85 in");
+  std::vector<json> hover =
+      Send(Request(2, "textDocument/hover",
+                   {{"textDocument", {{"uri", "file:///p.txt"}}},
+                    {"position", {{"line", 0}, {"character", 11}}}}));
+  ASSERT_EQ(hover.size(), 1u);
+  EXPECT_EQ(hover[0]["result"]["contents"]["value"].get<std::string>().substr(0, 15),
+            "no label `\xCE\xA9" "1` ");
+}
+
+// A token longer than 16 MiB stops the reading: its diagnostic is sent,
+// with its code, and the outline's last segment ends where the reading
+// stopped, not before it starts.
+TEST_F(ServerTest, ATokenOver16MiBIsReportedWithItsCode) {
+  Initialize({{"capabilities",
+               {{"textDocument",
+                 {{"documentSymbol", {{"hierarchicalDocumentSymbolSupport", true}}}}}}}});
+  json published = Open("\\<< GLABEL A \\>>\n" +
+                        std::string((std::size_t{16} << 20) + 1, 'x'));
+  const json& diagnostics = published["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0].value("code", ""), "token-too-long");
+  EXPECT_EQ(diagnostics[0]["severity"], 1);
+  std::vector<json> symbols =
+      Send(Request(2, "textDocument/documentSymbol",
+                   {{"textDocument", {{"uri", "file:///p.txt"}}}}));
+  ASSERT_EQ(symbols.size(), 1u);
+  const json& result = symbols[0]["result"];
+  ASSERT_EQ(result.size(), 2u);
+  for (const json& symbol : result) {
+    const json& range = symbol["range"];
+    EXPECT_LE(std::make_pair(range["start"]["line"].get<int>(),
+                             range["start"]["character"].get<int>()),
+              std::make_pair(range["end"]["line"].get<int>(),
+                             range["end"]["character"].get<int>()))
+        << symbol.dump();
+  }
+  EXPECT_EQ(result[1]["range"]["end"]["character"], 16);
 }
 
 }  // namespace

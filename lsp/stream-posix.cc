@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <poll.h>
 #include <unistd.h>
 
 void PrepareStreams() {
@@ -18,6 +19,16 @@ long ReadInput(char* buf, std::size_t size) {
     if (errno != EINTR)
       return -1;
   }
+}
+
+bool InputWaiting() {
+  pollfd input = {0, POLLIN, 0};
+  int n;
+  do {
+    n = poll(&input, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  // The end of the input alone (POLLHUP) is nothing waiting.
+  return n > 0 && (input.revents & POLLIN) != 0;
 }
 
 bool WriteOutput(const char* data, std::size_t size) {

@@ -7,6 +7,8 @@
 
 #include <climits>
 
+#include <windows.h>
+
 void PrepareStreams() {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
@@ -15,6 +17,15 @@ void PrepareStreams() {
 long ReadInput(char* buf, std::size_t size) {
   unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
   return _read(0, buf, count);
+}
+
+bool InputWaiting() {
+  // A client's pipe tells how many bytes it holds; any other input is
+  // taken as holding none, and the diagnostics go out at once.
+  DWORD available = 0;
+  HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+  return PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) &&
+         available > 0;
 }
 
 bool WriteOutput(const char* data, std::size_t size) {

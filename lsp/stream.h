@@ -14,6 +14,10 @@ void PrepareStreams();
 // -1 when the read failed.
 long ReadInput(char* buf, std::size_t size);
 
+// Whether standard input has bytes that a read would give at once,
+// without waiting for the client. False where that cannot be told.
+bool InputWaiting();
+
 // Writes all `size` bytes to standard output. False when that failed.
 bool WriteOutput(const char* data, std::size_t size);
 

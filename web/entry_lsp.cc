@@ -48,5 +48,8 @@ extern "C" const char* veldor_lsp(const char* message, unsigned long size) {
   std::set_new_handler(OutOfMemory);
   answers.clear();
   TheServer().Take({Frame::kMessage, std::string(message, size)});
+  // The page hands over one message at a time: its diagnostics go out
+  // with its answers.
+  TheServer().Flush();
   return answers.c_str();
 }

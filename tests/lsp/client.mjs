@@ -4,7 +4,7 @@
 // VELDOR_LSP_COMMAND is the server (build/VELDOR-lsp unless set), taken
 // whole; VELDOR_TEST_WRAPPER the program that runs it, with its options,
 // split at spaces (wine, qemu-aarch64 -L ...).
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import * as rpc from 'vscode-jsonrpc/node.js';
@@ -45,10 +45,21 @@ export async function until(condition, what) {
   }
 }
 
+// The command line that runs the server with `args`.
+function serverArgv(args) {
+  const wrapper = (process.env.VELDOR_TEST_WRAPPER || '').split(' ').filter(Boolean);
+  return [...wrapper, serverCommand, ...args];
+}
+
+// The server run with `args` to its end: { status, stdout, stderr }.
+export function runServerSync(args) {
+  const argv = serverArgv(args);
+  return spawnSync(argv[0], argv.slice(1), { encoding: 'utf8', input: '' });
+}
+
 // The server as a child process, its standard streams piped.
 export function spawnServer(args = []) {
-  const wrapper = (process.env.VELDOR_TEST_WRAPPER || '').split(' ').filter(Boolean);
-  const argv = [...wrapper, serverCommand, ...args];
+  const argv = serverArgv(args);
   // Its standard error is the test's: a server or wrapper that says much
   // there never blocks on a pipe nobody reads.
   return spawn(argv[0], argv.slice(1), { stdio: ['pipe', 'pipe', 'inherit'] });

@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startClient, spawnServer, exitOf, within, until } from './client.mjs';
+import { startClient, spawnServer, runServerSync, exitOf, within, until } from './client.mjs';
 import * as fixtures from './fixtures.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -225,7 +225,7 @@ const table = [
   ["the fixes of a pasted program",
    "textDocument/codeAction",
    {"textDocument":{"uri":"file:///w/pasted.txt"},"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":99}},"context":{"diagnostics":[]}},
-   [{"diagnostics":[{"code":"byte-order-mark","message":"the program begins with a byte-order mark (EF BB BF): it stays in the first token, so that a \\<< or an @ there is not read as one; save the file without it","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Remove the byte-order mark"},{"diagnostics":[{"code":"unclosed","message":"1 program opened with \\<< is never closed, the first of them here: the output will not load as one program; add the missing \\>>","range":{"end":{"character":5,"line":0},"start":{"character":2,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\n\\>>\n","range":{"end":{"character":35,"line":0},"start":{"character":35,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Add the missing \\>>"},{"diagnostics":[{"code":"no-break-space","message":"GLABEL\\xC2\\xA0LOOP holds a no-break space (U+00A0, bytes C2 A0), which separates nothing: the words around it are one token, so that a keyword behind it is not read as one, and a keyword before it takes the next token as its name; replace it with a space","range":{"end":{"character":17,"line":0},"start":{"character":6,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":" ","range":{"end":{"character":13,"line":0},"start":{"character":12,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Replace the no-break space with a space"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xC2\\xAB1\\xC2\\xBB holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":23,"line":0},"start":{"character":20,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\<<","range":{"end":{"character":21,"line":0},"start":{"character":20,"line":0}}},{"newText":"\\>>","range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyphs as program text"},{"diagnostics":[{"code":"pasted-glyph","message":"\\xE2\\x86\\x92A holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":26,"line":0},"start":{"character":24,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\->","range":{"end":{"character":25,"line":0},"start":{"character":24,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyph as program text"}]],
+   [{"diagnostics":[{"code":"byte-order-mark","message":"the program begins with a byte-order mark (EF BB BF): it stays in the first token, so that a \\<< or an @ there is not read as one; save the file without it","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"","range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Remove the byte-order mark"},{"diagnostics":[{"code":"unclosed","message":"1 program opened with \\<< is never closed, the first of them here: the output will not load as one program; add the missing \\>>","range":{"end":{"character":5,"line":0},"start":{"character":2,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\n\\>>\n","range":{"end":{"character":35,"line":0},"start":{"character":35,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Add the missing \\>>"},{"diagnostics":[{"code":"no-break-space","message":"GLABEL\u00a0LOOP holds a no-break space (U+00A0, bytes C2 A0), which separates nothing: the words around it are one token, so that a keyword behind it is not read as one, and a keyword before it takes the next token as its name; replace it with a space","range":{"end":{"character":17,"line":0},"start":{"character":6,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":" ","range":{"end":{"character":13,"line":0},"start":{"character":12,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Replace the no-break space with a space"},{"diagnostics":[{"code":"pasted-glyph","message":"\u00ab1\u00bb holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":23,"line":0},"start":{"character":20,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\<<","range":{"end":{"character":21,"line":0},"start":{"character":20,"line":0}}},{"newText":"\\>>","range":{"end":{"character":23,"line":0},"start":{"character":22,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyphs as program text"},{"diagnostics":[{"code":"pasted-glyph","message":"\u2192A holds a display glyph written in UTF-8 (U+00AB, U+00BB or U+2192: the guillemets or the arrow), which VELDOR and the calculator read as ordinary bytes; write \\<<, \\>> or \\-> instead","range":{"end":{"character":26,"line":0},"start":{"character":24,"line":0}},"severity":2,"source":"VELDOR-check"}],"edit":{"changes":{"file:///w/pasted.txt":[{"newText":"\\->","range":{"end":{"character":25,"line":0},"start":{"character":24,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Write the display glyph as program text"}]],
 ];
 
 // Rename refused: whitespace of every kind, and the name of a jump that
@@ -551,4 +551,61 @@ test('counted by line feeds alone, the CR of a CR LF is a character of its line,
   } finally {
     assert.equal(await client.stop(), 0);
   }
+});
+
+const openFrame = (uri, text) => framed({ jsonrpc: '2.0', method: 'textDocument/didOpen',
+  params: { textDocument: { uri, languageId: 'veldor', version: 1, text } } });
+const symbolsFrame = (id, uri) => framed({ jsonrpc: '2.0', id, method: 'textDocument/documentSymbol',
+  params: { textDocument: { uri } } });
+const published = (messages) => messages.filter((m) => m.method === 'textDocument/publishDiagnostics');
+
+test('changes queued in the input are analysed once, for the newest', async () => {
+  const change = (version, text) => framed({ jsonrpc: '2.0', method: 'textDocument/didChange',
+    params: { textDocument: { uri: A, version }, contentChanges: [{ text }] } });
+  // All of it in one write: the server finds each change queued behind
+  // the one before, and the request behind them all.
+  const { messages, status } = await runRaw(Buffer.concat([
+    initialize, openFrame(A, '\\<< \\>>'), change(2, '\\<< GOTOGL X \\>>'),
+    change(3, '\\<< GOTOGL Y GOTOGL Z \\>>'), symbolsFrame(2, A), shutdown, exit]));
+  assert.equal(status, 0);
+  assert.deepEqual(published(messages).map((m) => [m.params.version, m.params.diagnostics.length]),
+    [[3, 2]]);
+  // The diagnostics came before the answer that followed them.
+  assert.ok(messages.indexOf(published(messages)[0]) < messages.findIndex((m) => m.id === 2));
+});
+
+test('a body whose tree would be many times its size is refused, the documents kept', async () => {
+  const raw = (body) => Buffer.concat([
+    Buffer.from(`Content-Length: ${Buffer.byteLength(body)}\r\n\r\n`), Buffer.from(body)]);
+  const n = 1 << 20;
+  const nested = `{"jsonrpc":"2.0","method":"x","params":{"a":${'['.repeat(n)}${']'.repeat(n)}}}`;
+  const zeros = `{"jsonrpc":"2.0","method":"x","params":{"a":[${'0,'.repeat(n)}0]}}`;
+  // A text of 2 MiB is a string: it is read.
+  const long = `\\<< GOTOGL X \\>>${' '.repeat(2 * n)}`;
+  const { messages, status } = await runRaw(Buffer.concat([
+    initialize, openFrame(A, '\\<< GLABEL L \\>>'), raw(nested), raw(zeros), openFrame(B, long),
+    symbolsFrame(2, A), shutdown, exit]));
+  assert.equal(status, 0);
+  assert.deepEqual(messages.filter((m) => m.error).map((m) => [m.id, m.error.code, m.error.message]), [
+    [null, -32600, 'a message nested deeper than 256 arrays and objects, refused'],
+    [null, -32600, 'a message of more than one number, array or object in 8 bytes, refused: its tree would be many times its size'],
+  ]);
+  assert.deepEqual(published(messages).map((m) => [m.params.uri, m.params.diagnostics.length]),
+    [[A, 0], [B, 1]]);
+  assert.deepEqual(messages.find((m) => m.id === 2).result.map((s) => s.name), ['MAIN', 'L']);
+});
+
+test('--help and --version print on standard output with status 0', () => {
+  const version = /project\(VELDOR VERSION ([0-9.]+)/.exec(
+    fs.readFileSync(path.join(here, '..', '..', 'CMakeLists.txt'), 'utf8'))[1];
+  const help = runServerSync(['--help']);
+  assert.equal(help.stdout.slice(0, help.stdout.indexOf('\n') + 1), 'Usage: VELDOR-lsp [--stdio]\n');
+  assert.match(help.stdout, /\n {6}--version {2}output version information and exit\n$/);
+  assert.deepEqual([help.stderr, help.status], ['', 0]);
+  const printed = runServerSync(['--version']);
+  assert.deepEqual([printed.stdout, printed.stderr, printed.status],
+    [`VELDOR-lsp (VELDOR) ${version}\n`, '', 0]);
+  // Beside another argument, each is an argument it does not know.
+  const wrong = runServerSync(['--help', '--stdio']);
+  assert.deepEqual([wrong.stdout, wrong.stderr, wrong.status], ['', 'Syntax: VELDOR-lsp [--stdio]\n', 2]);
 });
