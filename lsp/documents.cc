@@ -10,6 +10,7 @@ void ApplyChange(Document* document, const TextChange& change,
   std::string& text = document->text;
   if (change.whole) {
     text = change.text;
+    document->lines = LineIndex(text);
   } else {
     std::uint64_t start = document->lines.OffsetOf(text, change.start, encoding);
     std::uint64_t end = document->lines.OffsetOf(text, change.end, encoding);
@@ -23,8 +24,10 @@ void ApplyChange(Document* document, const TextChange& change,
       text.reserve(size + size / 8);
     text.replace(static_cast<std::size_t>(start),
                  static_cast<std::size_t>(end - start), change.text);
+    // The next change's positions stand on this text: its lines are
+    // found again around the change alone.
+    document->lines.Replace(text, start, end, change.text.size());
   }
-  document->lines = LineIndex(text);
   document->program.reset();
 }
 

@@ -1,6 +1,7 @@
 // Full and incremental changes of an open document.
 #include "lsp/documents.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,77 @@ TEST(Documents, TheModelIsReadAgainAfterAChangeOfTextOrName) {
   EXPECT_EQ(ProgramOf(&d, "START").findings.size(), 0u);
   ApplyChange(&d, Replace({0, 11}, {0, 16}, "NOWHERE"), Encoding::kUtf16);
   EXPECT_EQ(ProgramOf(&d, "START").findings.size(), 1u);
+}
+
+// Whether the document's line index is the one its text gives when made
+// afresh.
+::testing::AssertionResult LinesMatchText(const Document& d) {
+  LineIndex fresh(d.text);
+  if (fresh.lines() != d.lines.lines())
+    return ::testing::AssertionFailure()
+           << d.lines.lines() << " lines kept, " << fresh.lines() << " in the text";
+  for (std::uint64_t line = 0; line < fresh.lines(); ++line) {
+    if (fresh.Start(line) != d.lines.Start(line))
+      return ::testing::AssertionFailure()
+             << "line " << line << " kept at " << d.lines.Start(line)
+             << ", at " << fresh.Start(line) << " in the text";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Documents, LinesFollowChangesThatJoinOrPartLineEnds) {
+  struct Case {
+    const char* text;
+    LinePosition start;
+    LinePosition end;
+    const char* inserted;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"a\rb\nc", {0, 1}, {1, 1}, "", "a\nc"},         // CR and LF joined
+      {"a\r\nb", {0, 1}, {0, 1}, "x", "ax\r\nb"},     // before a CR LF
+      {"a\rb", {1, 0}, {1, 0}, "\n", "a\r\nb"},       // an LF behind a CR
+      {"a\nb", {0, 1}, {0, 1}, "\r", "a\r\nb"},       // a CR before an LF
+      {"a\r\nb", {0, 1}, {0, 1}, "\r", "a\r\r\nb"}, // a CR more
+      {"a\r\nb\nc", {1, 0}, {2, 0}, "\n\r", "a\r\n\n\rc"},
+      {"\r\n\r\n", {0, 0}, {2, 0}, "", ""},
+      {"ab", {0, 2}, {0, 2}, "\r", "ab\r"},          // a line end at the end
+      {"ab\r", {1, 0}, {1, 0}, "\n", "ab\r\n"},
+      {"a\r\nb", {0, 1}, {1, 0}, "\rx\n", "a\rx\nb"},  // CR LF parted
+  };
+  for (const Case& c : cases) {
+    Document d;
+    TextChange whole;
+    whole.text = c.text;
+    ApplyChange(&d, whole, Encoding::kUtf16);
+    ApplyChange(&d, Replace(c.start, c.end, c.inserted), Encoding::kUtf16);
+    EXPECT_EQ(d.text, c.result);
+    EXPECT_TRUE(LinesMatchText(d)) << c.result;
+  }
+}
+
+TEST(Documents, LinesFollowRandomChangesAsIfMadeAfresh) {
+  std::mt19937 random(7);
+  const char kBytes[] = {'a', '\r', '\n', ' '};
+  auto some_bytes = [&](int most) {
+    std::string s;
+    int n = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int i = 0; i < n; ++i)
+      s += kBytes[random() % 4];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    Document d;
+    TextChange whole;
+    whole.text = some_bytes(30);
+    ApplyChange(&d, whole, Encoding::kUtf8);
+    for (int step = 0; step < 20; ++step) {
+      LinePosition start{random() % (d.lines.lines() + 1), random() % 6};
+      LinePosition end{start.line + random() % 3, random() % 6};
+      ApplyChange(&d, Replace(start, end, some_bytes(4)), Encoding::kUtf8);
+      ASSERT_TRUE(LinesMatchText(d)) << round << "." << step;
+    }
+  }
 }
 
 }  // namespace

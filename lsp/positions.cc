@@ -15,6 +15,17 @@ bool Continues(unsigned char c) { return (c & 0xC0) == 0x80; }
 // character, as a decoder replaces it).
 std::uint64_t UnitsOfLead(unsigned char c) { return c >= 0xF0 ? 2 : 1; }
 
+// Whether a line starts at `at` of `text`: behind an LF, or behind a CR
+// that no LF follows.
+bool StartsLine(std::string_view text, std::uint64_t at) {
+  if (at == 0 || at > text.size())
+    return false;
+  char before = text[at - 1];
+  if (before == '\n')
+    return true;
+  return before == '\r' && (at == text.size() || text[at] != '\n');
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : starts_{0} {
@@ -40,6 +51,32 @@ LineIndex::LineIndex(std::string_view text) : starts_{0} {
       cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
   }
   starts_.shrink_to_fit();  // kept as long as the text
+}
+
+void LineIndex::Replace(std::string_view text, std::uint64_t start,
+                        std::uint64_t old_end, std::uint64_t inserted) {
+  // The old starts from `start` to `old_end` go; those behind shift by
+  // the change in size.
+  auto first = std::lower_bound(starts_.begin() + 1, starts_.end(), start);
+  auto last = std::upper_bound(first, starts_.end(), old_end);
+  std::uint64_t new_end = start + inserted;
+  for (auto it = last; it != starts_.end(); ++it)
+    *it = *it - old_end + new_end;
+  std::vector<std::uint64_t> found;
+  for (std::uint64_t at = std::max<std::uint64_t>(start, 1); at <= new_end;
+       ++at) {
+    if (StartsLine(text, at))
+      found.push_back(at);
+  }
+  // Written over the old ones in place where they are as many, as a
+  // keystroke's are.
+  std::size_t old_count = static_cast<std::size_t>(last - first);
+  std::size_t common = std::min(old_count, found.size());
+  std::copy(found.begin(), found.begin() + common, first);
+  if (found.size() > old_count)
+    starts_.insert(first + common, found.begin() + common, found.end());
+  else
+    starts_.erase(first + common, last);
 }
 
 std::uint64_t LineIndex::ContentEnd(std::string_view text,
@@ -115,4 +152,21 @@ LinePosition PositionMapper::At(std::uint64_t offset) {
                        encoding_);
   from->offset = offset;
   return {line, from->units};
+}
+
+std::vector<LinePosition> PositionsOf(std::string_view text,
+                                      const LineIndex& lines,
+                                      Encoding encoding,
+                                      const std::vector<std::uint64_t>& offsets) {
+  std::vector<std::size_t> order(offsets.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return offsets[a] < offsets[b];
+  });
+  PositionMapper mapper(text, lines, encoding);
+  std::vector<LinePosition> positions(offsets.size());
+  for (std::size_t i : order)
+    positions[i] = mapper.At(offsets[i]);
+  return positions;
 }

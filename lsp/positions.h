@@ -25,6 +25,15 @@ class LineIndex {
 
   std::uint64_t lines() const { return starts_.size(); }
 
+  // Follows a change of the text: the bytes [start, old_end) of the old
+  // text replaced by `inserted` bytes, `text` being the new text. Only
+  // the line starts the change can move are found again, those from
+  // `start` to the end of the inserted bytes (a CR and an LF joined into
+  // one line end or parted into two among them); those behind are
+  // shifted.
+  void Replace(std::string_view text, std::uint64_t start,
+               std::uint64_t old_end, std::uint64_t inserted);
+
   // The offset of the first byte of `line` (which must be below lines()).
   std::uint64_t Start(std::uint64_t line) const { return starts_[line]; }
 
@@ -75,5 +84,14 @@ class PositionMapper {
 // character, two for one outside the Basic Multilingual Plane; in UTF-8
 // one for each byte.
 std::uint64_t Units(std::string_view text, Encoding encoding);
+
+// The positions of `offsets`, in their order, mapped in one pass over
+// them sorted: each line is counted once from its start, however the
+// offsets nest, where mapping them as they come could go back to a
+// line's start for each.
+std::vector<LinePosition> PositionsOf(std::string_view text,
+                                      const LineIndex& lines,
+                                      Encoding encoding,
+                                      const std::vector<std::uint64_t>& offsets);
 
 #endif  // VELDOR_LSP_POSITIONS_H_
