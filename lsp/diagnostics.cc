@@ -2,6 +2,7 @@
 #include "lsp/diagnostics.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "status_messages.h"
 
@@ -10,6 +11,39 @@ namespace {
 // The protocol's severities.
 constexpr int kSeverityError = 1;
 constexpr int kSeverityWarning = 2;
+
+// The protocol's severity of findings of `kind`.
+int SeverityOf(const FindingKindInfo& kind) {
+  return kind.severity == Severity::kError ? kSeverityError : kSeverityWarning;
+}
+
+// `value` as the server writes it in a message: invalid UTF-8 replaced.
+std::string Dumped(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Appends `position` as RangeJson writes it, members in their order.
+void AppendPosition(std::string* out, LinePosition position) {
+  *out += "{\"character\":";
+  *out += std::to_string(position.character);
+  *out += ",\"line\":";
+  *out += std::to_string(position.line);
+  *out += '}';
+}
+
+// The diagnostic of a token too long, which the checker stops at with
+// no report: the editor is told why, at the start, with what was found
+// before.
+json TokenTooLongJson(PositionMapper* mapper) {
+  std::string message = kTokenTooLongMessage;
+  message.pop_back();
+  return {{"range", RangeJson(mapper, 0, 0)},
+          {"severity", kSeverityError},
+          {"source", "VELDOR-check"},
+          {"message", message + " A token is longer than "
+                      "16,777,216 bytes: VELDOR stops with "
+                      "status 8"}};
+}
 
 }  // namespace
 
@@ -27,8 +61,7 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
 json DiagnosticJson(const Finding& finding, PositionMapper* mapper) {
   const FindingKindInfo& kind = InfoOf(finding.kind);
   return {{"range", RangeJson(mapper, finding.at.offset, finding.end)},
-          {"severity", kind.severity == Severity::kError ? kSeverityError
-                                                         : kSeverityWarning},
+          {"severity", SeverityOf(kind)},
           {"code", kind.name},
           {"source", "VELDOR-check"},
           {"message", finding.text}};
@@ -41,19 +74,68 @@ json PublishParams(const std::string& uri, Document* document,
   json diagnostics = json::array();
   for (const Finding* f : SortedFindings(program))
     diagnostics.push_back(DiagnosticJson(*f, &mapper));
-  if (document->program_status == ReadStatus::kTokenTooLong) {
-    // The checker stops here with no report; the editor is told why, at
-    // the start, with what was found before.
-    std::string message = kTokenTooLongMessage;
-    message.pop_back();
-    diagnostics.push_back({{"range", RangeJson(&mapper, 0, 0)},
-                           {"severity", kSeverityError},
-                           {"source", "VELDOR-check"},
-                           {"message", message + " A token is longer than "
-                                       "16,777,216 bytes: VELDOR stops with "
-                                       "status 8"}});
-  }
+  if (document->program_status == ReadStatus::kTokenTooLong)
+    diagnostics.push_back(TokenTooLongJson(&mapper));
   return {{"uri", uri},
           {"version", document->version},
           {"diagnostics", std::move(diagnostics)}};
+}
+
+std::string PublishMessage(const std::string& uri, Document* document,
+                           const std::string& main_name, Encoding encoding) {
+  const Program& program = ProgramOf(document, main_name);
+  std::vector<const Finding*> findings = SortedFindings(program);
+  std::vector<std::uint64_t> offsets;
+  offsets.reserve(findings.size() * 2);
+  for (const Finding* f : findings) {
+    offsets.push_back(f->at.offset);
+    offsets.push_back(f->end);
+  }
+  std::vector<LinePosition> positions =
+      PositionsOf(document->text, document->lines, encoding, offsets);
+  // Messages no finding has now are let go.
+  std::unordered_map<std::string, std::string> kept;
+  kept.reserve(findings.size());
+  // Members in the order the JSON library writes them: by name.
+  std::string out = "{\"jsonrpc\":\"2.0\",\"method\":"
+                    "\"textDocument/publishDiagnostics\",\"params\":"
+                    "{\"diagnostics\":[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& f = *findings[i];
+    auto message = kept.find(f.text);
+    if (message == kept.end()) {
+      auto old = document->published_messages.find(f.text);
+      std::string escaped = old != document->published_messages.end()
+                                ? std::move(old->second)
+                                : Dumped(f.text);
+      message = kept.emplace(f.text, std::move(escaped)).first;
+    }
+    const FindingKindInfo& kind = InfoOf(f.kind);
+    if (i > 0)
+      out += ',';
+    out += "{\"code\":\"";
+    out += kind.name;
+    out += "\",\"message\":";
+    out += message->second;
+    out += ",\"range\":{\"end\":";
+    AppendPosition(&out, positions[2 * i + 1]);
+    out += ",\"start\":";
+    AppendPosition(&out, positions[2 * i]);
+    out += "},\"severity\":";
+    out += std::to_string(SeverityOf(kind));
+    out += ",\"source\":\"VELDOR-check\"}";
+  }
+  document->published_messages = std::move(kept);
+  if (document->program_status == ReadStatus::kTokenTooLong) {
+    PositionMapper mapper(document->text, document->lines, encoding);
+    if (!findings.empty())
+      out += ',';
+    out += Dumped(TokenTooLongJson(&mapper));
+  }
+  out += "],\"uri\":";
+  out += Dumped(uri);
+  out += ",\"version\":";
+  out += std::to_string(document->version);
+  out += "}}";
+  return out;
 }

@@ -2,6 +2,7 @@
 #ifndef VELDOR_LSP_DIAGNOSTICS_H_
 #define VELDOR_LSP_DIAGNOSTICS_H_
 
+#include <string>
 #include <vector>
 
 #include "language/finding.h"
@@ -20,5 +21,14 @@ json DiagnosticJson(const Finding& finding, PositionMapper* mapper);
 // finding of VELDOR-check, none when nothing is found.
 json PublishParams(const std::string& uri, Document* document,
                    const std::string& main_name, Encoding encoding);
+
+// The whole textDocument/publishDiagnostics notification for `document`,
+// as the text sent: the bytes of PublishParams in its message, as the
+// server dumps it, written out directly. Each finding's message is
+// escaped once and kept with the document while a finding has it, so
+// that a keystroke in a program with thousands of findings builds no
+// JSON for them but their ranges.
+std::string PublishMessage(const std::string& uri, Document* document,
+                           const std::string& main_name, Encoding encoding);
 
 #endif  // VELDOR_LSP_DIAGNOSTICS_H_

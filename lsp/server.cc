@@ -375,8 +375,7 @@ void Server::Close(const json& params) {
 }
 
 void Server::Publish(const std::string& uri) {
-  Send({{"jsonrpc", "2.0"},
-        {"method", "textDocument/publishDiagnostics"},
-        {"params", PublishParams(uri, &documents_.at(uri), main_name_,
-                                 client_.encoding)}});
+  // Written out directly, the same bytes as Send would give the params
+  // of PublishParams, at a fraction of the cost where findings are many.
+  send_(PublishMessage(uri, &documents_.at(uri), main_name_, client_.encoding));
 }
