@@ -11,6 +11,7 @@ void ApplyChange(Document* document, const TextChange& change,
   if (change.whole) {
     text = change.text;
     document->lines = LineIndex(text);
+    document->program.reset();
   } else {
     std::uint64_t start = document->lines.OffsetOf(text, change.start, encoding);
     std::uint64_t end = document->lines.OffsetOf(text, change.end, encoding);
@@ -27,25 +28,19 @@ void ApplyChange(Document* document, const TextChange& change,
     // The next change's positions stand on this text: its lines are
     // found again around the change alone.
     document->lines.Replace(text, start, end, change.text.size());
+    // The model reads again around the change alone, where it can.
+    if (document->program &&
+        !document->program->Edit(text, start, end, change.text.size()))
+      document->program.reset();
   }
-  document->program.reset();
 }
 
 const Program& ProgramOf(Document* document, const std::string& main_name) {
   if (!document->program || document->program_main != main_name) {
-    auto program = std::make_unique<Program>();
-    MemorySource source(document->text);
-    document->program_status =
-        ReadProgram(&source, main_name, ModelDetail::kWhole, program.get());
-    // The model is kept as long as the text: what its vectors hold is
-    // what it needs.
-    program->labels.shrink_to_fit();
-    program->jumps.shrink_to_fit();
-    program->delimiters.shrink_to_fit();
-    program->segments.shrink_to_fit();
-    program->findings.shrink_to_fit();
+    auto program = std::make_unique<LiveProgram>();
+    document->program_status = program->Read(document->text, main_name);
     document->program = std::move(program);
     document->program_main = main_name;
   }
-  return *document->program;
+  return document->program->program();
 }

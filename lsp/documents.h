@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "language/program.h"
+#include "language/live_program.h"
 #include "lsp/positions.h"
 
 struct Document {
@@ -21,8 +21,9 @@ struct Document {
   LineIndex lines;
 
   // The program model of `text` read with the main function name
-  // `program_main`, made when first asked for after a change.
-  std::unique_ptr<Program> program;
+  // `program_main`, made when first asked for, then followed through
+  // the changes.
+  std::unique_ptr<LiveProgram> program;
   std::string program_main;
   ReadStatus program_status = ReadStatus::kEnded;  // how its reading ended
 
@@ -45,8 +46,9 @@ struct TextChange {
 void ApplyChange(Document* document, const TextChange& change,
                  Encoding encoding);
 
-// The program model of `document` under `main_name`, read again only
-// after a change of the text or of the name. Bytes in memory never fail
+// The program model of `document` under `main_name`, read whole again
+// only after a change of the name, of the whole text, or one the model
+// cannot follow. Bytes in memory never fail
 // to read; a token too long ends the reading, and the model then holds
 // what was read before (program_status says so).
 const Program& ProgramOf(Document* document, const std::string& main_name);

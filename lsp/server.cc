@@ -19,6 +19,10 @@ namespace {
 // The protocol's kind of text document sync: changes as ranges.
 constexpr int kSyncIncremental = 2;
 
+// The most changes of one didChange the program model follows one by
+// one.
+constexpr std::size_t kChangesFollowed = 16;
+
 // The member at `path` of `object`, or nullptr where any step is missing
 // or not an object.
 const json* Member(const json& object, std::initializer_list<const char*> path) {
@@ -347,7 +351,10 @@ void Server::Change(const json& params) {
   const json& changes = params.at("contentChanges");
   if (!changes.is_array())
     return;
-  // Each change stands on the text the ones before it left.
+  // Each change stands on the text the ones before it left. The model
+  // follows a few; after many it is read once, when next asked for.
+  if (changes.size() > kChangesFollowed)
+    document->second.program.reset();
   for (const json& change : changes) {
     TextChange c;
     c.text = StringMember(change, "text");

@@ -1,0 +1,105 @@
+// The model followed through edits is the model of the edited text read
+// whole: random programs, random edits, every field compared.
+#include "language/live_program.h"
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A position and a span as text, for the comparisons below.
+std::string Shown(const Position& p) {
+  return std::to_string(p.line) + ":" + std::to_string(p.column) + "@" +
+         std::to_string(p.offset);
+}
+std::string Shown(const Span& s) { return Shown(s.start) + "-" + std::to_string(s.end); }
+
+// Every field of `program`, one entry a line: two models are the same
+// when these are.
+std::string Described(const Program& program) {
+  std::ostringstream out;
+  for (const Label& l : program.labels)
+    out << "label " << l.name << " " << Shown(l.keyword) << " " << Shown(l.name_span)
+        << " depth " << l.depth << "\n";
+  for (const Jump& j : program.jumps)
+    out << "jump " << j.name << " " << Shown(j.keyword) << " " << Shown(j.name_span) << "\n";
+  for (const Delimiter& d : program.delimiters)
+    out << "delimiter " << Shown(d.at) << " step " << d.step << " depth " << d.depth << "\n";
+  for (const Segment& s : program.segments)
+    out << "segment " << s.name << " " << s.label << " " << Shown(s.start) << "-" << s.end
+        << "\n";
+  for (const Finding& f : program.findings)
+    out << "finding " << static_cast<int>(f.kind) << " " << Shown(f.at) << "-" << f.end
+        << " " << f.text << "\n";
+  out << "premature end " << program.premature_end << "\n";
+  return out.str();
+}
+
+// The model of `text` read whole, its findings sorted by position.
+std::string ReadWhole(const std::string& text, const std::string& main_name) {
+  Program program;
+  MemorySource source(text);
+  ReadProgram(&source, main_name, ModelDetail::kWhole, &program);
+  SortByPosition(&program.findings);
+  return Described(program);
+}
+
+// Pieces of programs where the reading has something to tell: keywords
+// and names, delimiters, strings and comments over lines, line ends of
+// every kind, a Ctrl-Z, a byte-order mark and pasted characters.
+const char* const kPieces[] = {
+    "\\<<", "\\>>", "\\<<", "\\>>", "GLABEL", "GOTOGL", "GLABEL", "GOTOGL",
+    "glabel", "A", "B", "A", "MAIN", "x", "1", "\"", "\"s \\>> t\"", "@ c \\<<",
+    "\r", "\n", "\r\n", "\n", " ", " ", "\t", "\x1A", "\xEF\xBB\xBF",
+    "\xC2\xA0", "\xC2\xAB", "\\<<x", "GLABEL\"q\"",
+};
+
+// Some pieces, most of them apart.
+std::string SomeText(std::mt19937* random, int most) {
+  std::string text;
+  int n = static_cast<int>((*random)() % static_cast<unsigned>(most + 1));
+  for (int i = 0; i < n; ++i) {
+    text += kPieces[(*random)() % (sizeof kPieces / sizeof kPieces[0])];
+    if ((*random)() % 4 != 0)
+      text += (*random)() % 5 == 0 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+TEST(LiveProgram, EditsGiveTheModelOfTheTextReadWhole) {
+  std::mt19937 random(2024);
+  int followed = 0;
+  int edits = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text = SomeText(&random, 60);
+    const std::string main_name = round % 3 == 0 ? "A" : "MAIN";
+    LiveProgram live;
+    live.Read(text, main_name);
+    ASSERT_EQ(Described(live.program()), ReadWhole(text, main_name)) << text;
+    for (int step = 0; step < 30; ++step) {
+      std::uint64_t start = random() % (text.size() + 1);
+      std::uint64_t end = std::min<std::uint64_t>(text.size(), start + random() % 9);
+      std::string inserted = SomeText(&random, 3);
+      if (random() % 3 == 0)  // a keystroke
+        inserted = std::string(1, "x \n\"\\@"[random() % 6]);
+      std::string before = text;
+      text.replace(start, end - start, inserted);
+      ++edits;
+      if (live.Edit(text, start, end, inserted.size()))
+        ++followed;
+      else
+        live.Read(text, main_name);
+      ASSERT_EQ(Described(live.program()), ReadWhole(text, main_name))
+          << "round " << round << " step " << step << ": [" << start << ", " << end
+          << ") of\n" << before << "\nreplaced by\n" << inserted;
+    }
+  }
+  // The edits were followed, not read whole again.
+  EXPECT_GT(followed, edits * 9 / 10);
+}
+
+}  // namespace
