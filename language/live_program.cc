@@ -100,6 +100,11 @@ void Splice(std::vector<T>* entries, std::uint64_t from, std::uint64_t to,
     move(&*it);
   std::size_t at = static_cast<std::size_t>(first - entries->begin());
   entries->erase(first, last);
+  // Growing past the room held takes an eighth more, not twice the
+  // entries, as the vector would: the model is kept as long as the text.
+  std::size_t size = entries->size() + read->size();
+  if (size > entries->capacity())
+    entries->reserve(size + size / 8);
   entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(at),
                   std::make_move_iterator(read->begin()),
                   std::make_move_iterator(read->end()));

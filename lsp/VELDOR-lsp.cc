@@ -17,6 +17,10 @@
 #include "lsp/server.h"
 #include "lsp/stream.h"
 
+// The size from which a message's body is large: one that opens a
+// program or replaces its text.
+constexpr std::size_t kLargeMessage = 64 * 1024;
+
 // A failed allocation ends the server with a message.
 static void OutOfMemory() {
   std::fputs("VELDOR-lsp: Out of memory!\n", stderr);
@@ -43,10 +47,15 @@ int main(int argc, char** argv) {
     // after it.
     Frame frame;
     if (reader.Next(&frame)) {
+      // A large message's room, and the model it replaced, given back.
+      // A keystroke's change is small and replaces no model: the room it
+      // takes is taken again by the next, and giving it back each time
+      // cost a keystroke more than its work.
+      bool large = frame.body.size() >= kLargeMessage;
       server.Take(frame);
-      // Each message's room, and the model it replaced, given back.
       frame = Frame();
-      ReleaseFreeMemory();
+      if (large)
+        ReleaseFreeMemory();
       if (!written) {
         std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
         return 1;

@@ -22,6 +22,26 @@ std::string Dumped(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// Appends `text` as a JSON string, as the server writes it. Findings'
+// texts are printable ASCII, names shown as \xHH where they are not:
+// those need no more than their quotes and backslashes escaped, far
+// cheaper than the library's writer; any other text goes through it.
+void AppendString(std::string* out, const std::string& text) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) {
+      *out += Dumped(text);
+      return;
+    }
+  }
+  *out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\')
+      *out += '\\';
+    *out += c;
+  }
+  *out += '"';
+}
+
 // Appends `position` as RangeJson writes it, members in their order.
 void AppendPosition(std::string* out, LinePosition position) {
   *out += "{\"character\":";
@@ -93,30 +113,21 @@ std::string PublishMessage(const std::string& uri, Document* document,
   }
   std::vector<LinePosition> positions =
       PositionsOf(document->text, document->lines, encoding, offsets);
-  // Messages no finding has now are let go.
-  std::unordered_map<std::string, std::string> kept;
-  kept.reserve(findings.size());
   // Members in the order the JSON library writes them: by name.
-  std::string out = "{\"jsonrpc\":\"2.0\",\"method\":"
+  std::string out;
+  out.reserve(256 + findings.size() * 320);
+  out += "{\"jsonrpc\":\"2.0\",\"method\":"
                     "\"textDocument/publishDiagnostics\",\"params\":"
                     "{\"diagnostics\":[";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = *findings[i];
-    auto message = kept.find(f.text);
-    if (message == kept.end()) {
-      auto old = document->published_messages.find(f.text);
-      std::string escaped = old != document->published_messages.end()
-                                ? std::move(old->second)
-                                : Dumped(f.text);
-      message = kept.emplace(f.text, std::move(escaped)).first;
-    }
     const FindingKindInfo& kind = InfoOf(f.kind);
     if (i > 0)
       out += ',';
     out += "{\"code\":\"";
     out += kind.name;
     out += "\",\"message\":";
-    out += message->second;
+    AppendString(&out, f.text);
     out += ",\"range\":{\"end\":";
     AppendPosition(&out, positions[2 * i + 1]);
     out += ",\"start\":";
@@ -125,7 +136,6 @@ std::string PublishMessage(const std::string& uri, Document* document,
     out += std::to_string(SeverityOf(kind));
     out += ",\"source\":\"VELDOR-check\"}";
   }
-  document->published_messages = std::move(kept);
   if (document->program_status == ReadStatus::kTokenTooLong) {
     PositionMapper mapper(document->text, document->lines, encoding);
     if (!findings.empty())

@@ -24,10 +24,8 @@ json PublishParams(const std::string& uri, Document* document,
 
 // The whole textDocument/publishDiagnostics notification for `document`,
 // as the text sent: the bytes of PublishParams in its message, as the
-// server dumps it, written out directly. Each finding's message is
-// escaped once and kept with the document while a finding has it, so
-// that a keystroke in a program with thousands of findings builds no
-// JSON for them but their ranges.
+// server dumps it, written out directly: a keystroke in a program with
+// thousands of findings builds no JSON object for them.
 std::string PublishMessage(const std::string& uri, Document* document,
                            const std::string& main_name, Encoding encoding);
 

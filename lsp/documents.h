@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "language/live_program.h"
 #include "lsp/positions.h"
@@ -26,10 +25,6 @@ struct Document {
   std::unique_ptr<LiveProgram> program;
   std::string program_main;
   ReadStatus program_status = ReadStatus::kEnded;  // how its reading ended
-
-  // The message of each finding last published, as a JSON string, by
-  // the finding's text.
-  std::unordered_map<std::string, std::string> published_messages;
 };
 
 // One change of a document: the range it replaces, when it has one (else
