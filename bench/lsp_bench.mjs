@@ -12,7 +12,8 @@
 // typed into: a character inserted, then removed again, in its middle,
 // each change sent as the editor sends it (incremental) and its
 // diagnostics awaited before the next. The server's own time is its CPU
-// time over the keystrokes (from /proc, the server being one thread),
+// time over the keystrokes (from /proc, the server being one thread, in
+// ticks of 10 ms: the keystrokes are many enough to be measured),
 // divided by their count; the round trip as the client sees it is shown
 // beside it. Then foldingRange over one long line of nested programs of
 // 200 kB and 1.2 MB, and one didChange of 20,000 edits strewn over the
@@ -61,10 +62,10 @@ function program(size, mistakes = false) {
 }
 
 const cases = [
-  { name: '10 kB', size: 10_000, keystrokes: 400, targetMs: 2 },
-  { name: '1 MB', size: 1_000_000, keystrokes: 100, targetMs: 1 },
-  { name: '10 MB', size: 10_000_000, keystrokes: 40, targetMs: 16 },
-  { name: '1 MB with mistakes', size: 1_000_000, mistakes: true, keystrokes: 40, targetMs: 16 },
+  { name: '10 kB', size: 10_000, keystrokes: 2000, targetMs: 2 },
+  { name: '1 MB', size: 1_000_000, keystrokes: 1000, targetMs: 1 },
+  { name: '10 MB', size: 10_000_000, keystrokes: 200, targetMs: 16 },
+  { name: '1 MB with mistakes', size: 1_000_000, mistakes: true, keystrokes: 200, targetMs: 16 },
 ];
 const rows = [];
 let missed = false;
