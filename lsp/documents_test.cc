@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "language/byte_source.h"
+
 namespace {
 
 TextChange Replace(LinePosition start, LinePosition end, std::string text) {
@@ -113,6 +115,60 @@ TEST(Documents, LinesFollowRandomChangesAsIfMadeAfresh) {
       LinePosition end{start.line + random() % 3, random() % 6};
       ApplyChange(&d, Replace(start, end, some_bytes(4)), Encoding::kUtf8);
       ASSERT_TRUE(LinesMatchText(d)) << round << "." << step;
+    }
+  }
+}
+
+// The findings of `program` and where its labels, jumps and delimiters
+// stand, as text: the same for two models of one text.
+std::string Summary(const Program& program) {
+  std::string out;
+  for (const Finding& f : program.findings)
+    out += "finding " + std::to_string(static_cast<int>(f.kind)) + " " +
+           std::to_string(f.at.line) + ":" + std::to_string(f.at.column) + "@" +
+           std::to_string(f.at.offset) + "-" + std::to_string(f.end) + " " + f.text + "\n";
+  for (const Label& l : program.labels)
+    out += "label " + l.name + " " + std::to_string(l.name_span.start.offset) + " " +
+           std::to_string(l.depth) + "\n";
+  for (const Jump& j : program.jumps)
+    out += "jump " + j.name + " " + std::to_string(j.name_span.start.offset) + "\n";
+  for (const Delimiter& d : program.delimiters)
+    out += "delimiter " + std::to_string(d.at.start.offset) + " " +
+           std::to_string(d.depth) + "\n";
+  for (const Segment& g : program.segments)
+    out += "segment " + g.name + " " + std::to_string(g.start.offset) + "-" +
+           std::to_string(g.end) + "\n";
+  return out;
+}
+
+TEST(Documents, TheModelFollowsChangesAsIfReadAfresh) {
+  std::mt19937 random(11);
+  const char* const pieces[] = {"\\<<", "\\>>", "GLABEL A", "GOTOGL A", "GOTOGL B",
+                                "GLABEL B", "\"s\r\nt", "@ c", "\r\n", "\n", "\r",
+                                " ", "x", "\xF0\x9F\x98\x80", "\xC2\xA0"};
+  auto some = [&](int most) {
+    std::string s;
+    int n = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int i = 0; i < n; ++i)
+      s += std::string(pieces[random() % 15]) + (random() % 3 ? " " : "");
+    return s;
+  };
+  for (int round = 0; round < 100; ++round) {
+    Document d;
+    TextChange whole;
+    whole.text = some(80);
+    ApplyChange(&d, whole, Encoding::kUtf16);
+    ProgramOf(&d, "MAIN");
+    for (int step = 0; step < 20; ++step) {
+      LinePosition start{random() % (d.lines.lines() + 1), random() % 12};
+      LinePosition end{start.line + random() % 2, random() % 12};
+      ApplyChange(&d, Replace(start, end, some(2)), Encoding::kUtf16);
+      Program fresh;
+      MemorySource source(d.text);
+      ReadProgram(&source, "MAIN", ModelDetail::kWhole, &fresh);
+      SortByPosition(&fresh.findings);
+      ASSERT_EQ(Summary(ProgramOf(&d, "MAIN")), Summary(fresh))
+          << round << "." << step << "\n" << d.text;
     }
   }
 }
