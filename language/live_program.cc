@@ -11,6 +11,7 @@
 #include "language/live_program.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>
