@@ -172,6 +172,8 @@ ReadStatus LiveProgram::Read(std::string_view text, const std::string& main_name
   // Those of one token were made in the order of the tokens; those of
   // the end are sorted with the rest of the end's.
   last_token_end_ = program_.segments.back().end;
+  TokenReader reader(&source, ReaderOptions{true, false});
+  first_token_ = source.StartAgain() && reader.Next() ? reader.start().offset : kNoToken;
   Rebuild();
   return status;
 }
@@ -228,7 +230,8 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
                                            at.end, {Shown(std::string(token))}));
   };
 
-  bool first = from.offset == 0;
+  // Read from the first token on, the first token read is the text's.
+  bool first = from.offset <= first_token_;
   bool any = false;
   bool met_again = false;
   bool premature_end = false;
@@ -255,6 +258,8 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
         break;
       }
     }
+    if (first)
+      first_token_ = at.start.offset;
     any = true;
     last = at;
     if (first && reader.token().substr(0, 3) == kByteOrderMark)
@@ -305,6 +310,8 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
   Splice(&program_.jumps, from.offset, to, !met_again, &jumps, move);
   Splice(&program_.delimiters, from.offset, to, !met_again, &delimiters, move);
   Splice(&token_findings_, from.offset, to, !met_again, &token_findings, move);
+  if (first)  // no token read: the first is the one met again, or none
+    first_token_ = met_again ? again_new.offset : kNoToken;
   if (met_again) {
     for (Finding& f : end_findings_)
       move(&f);

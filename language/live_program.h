@@ -45,6 +45,10 @@ class LiveProgram {
   // behind a Ctrl-Z.
   Findings end_findings_;
   std::uint64_t last_token_end_ = 0;  // behind the last token read
+  // Where the first token starts (a byte-order mark counts in it alone),
+  // or none.
+  static constexpr std::uint64_t kNoToken = ~std::uint64_t{0};
+  std::uint64_t first_token_ = kNoToken;
   bool editable_ = false;  // the last reading ended as it should
 };
 

@@ -70,12 +70,41 @@ std::string SomeText(std::mt19937* random, int most) {
   return text;
 }
 
+TEST(LiveProgram, EditsThatChangeWhatStandsBeforeOrBehindTheReadingAgain) {
+  struct Case {
+    const char* title;
+    const char* text;
+    std::uint64_t start, end;
+    const char* inserted;
+  };
+  const Case cases[] = {
+      {"a byte-order mark before the first delimiter", "\t \\<<x\r\n\\<< A", 2, 4,
+       "\xEF\xBB\xBF "},
+      {"the token before the first delimiter gone", "x \\<< \xEF\xBB\xBF\\<<", 0, 2, ""},
+      {"a delimiter ahead of the labels", "\\<< GLABEL A \\>> GLABEL B", 0, 0,
+       "\\<< "},
+      {"a string opened before a delimiter", "\\<< x \\>> \\<< \\>>", 6, 6, "\""},
+      {"a Ctrl-Z taken away", "\\<< \x1A GOTOGL A \\>>", 4, 5, ""},
+      {"a label defined again ahead", "GLABEL A x GLABEL A", 0, 0, "GLABEL A "},
+      {"all behind the last delimiter gone", "x \\<< y", 3, 8, ""},
+  };
+  for (const Case& c : cases) {
+    LiveProgram live;
+    std::string text = c.text;
+    live.Read(text, "MAIN");
+    text.replace(c.start, c.end - c.start, c.inserted);
+    if (!live.Edit(text, c.start, c.end, std::string(c.inserted).size()))
+      live.Read(text, "MAIN");
+    EXPECT_EQ(Described(live.program()), ReadWhole(text, "MAIN")) << c.title;
+  }
+}
+
 TEST(LiveProgram, EditsGiveTheModelOfTheTextReadWhole) {
   std::mt19937 random(2024);
   int followed = 0;
   int edits = 0;
   for (int round = 0; round < 400; ++round) {
-    std::string text = SomeText(&random, 60);
+    std::string text = SomeText(&random, round % 2 == 0 ? 60 : 250);
     const std::string main_name = round % 3 == 0 ? "A" : "MAIN";
     LiveProgram live;
     live.Read(text, main_name);
