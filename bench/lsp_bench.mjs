@@ -17,12 +17,12 @@
 // divided by their count; the round trip as the client sees it is shown
 // beside it. Then foldingRange over one long line of nested programs of
 // 200 kB and 1.2 MB, and one didChange of 20,000 edits strewn over the
-// 1 MB program, each timed alone. Memory is the server's resident size
+// 1 MB program, and over the same bytes on one line, each timed alone. Memory is the server's resident size
 // with the programs open less its size with none. Prints a table for the
 // README and exits 1 when a target is missed: a keystroke in 2 ms at
 // 10 kB, 1 ms at 1 MB, 16 ms (one frame) at 10 MB and at 1 MB with its
 // thousands of findings; folding in 100 ms at 200 kB and 600 ms at
-// 1.2 MB; the 20,000 edits in 1 s; memory at most 4 times the programs'
+// 1.2 MB; each 20,000 edits in 1 s; memory at most 4 times the programs'
 // size.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -157,6 +157,23 @@ for (const [name, depth, targetMs] of [['200 kB', 25_000, 100], ['1.2 MB', 150_0
   const ms = await serverTime(() => client.change(uri, 1_000, edits));
   row('one didChange of 20,000 edits on the 1 MB program, with its diagnostics',
     ms, '', 1_000);
+}
+
+// The same on one line: the program with its line ends made spaces, each
+// edit behind the one before.
+{
+  const text = oneMegabyte.text.replace(/\r\n/g, '  ');
+  const uri = 'file:///bench/one-line.txt';
+  await client.open(uri, text);
+  const edits = [];
+  for (let i = 0; i < 20_000; i++) {
+    const at = { line: 0, character: Math.floor((i * text.length) / 20_000) + i };
+    edits.push({ range: { start: at, end: at }, text: 'Y' });
+  }
+  const ms = await serverTime(() => client.change(uri, 2, edits));
+  row('one didChange of 20,000 edits on one line of 1 MB, with its diagnostics',
+    ms, '', 1_000);
+  client.connection.sendNotification('textDocument/didClose', { textDocument: { uri } });
 }
 
 rows.push(memoryRow);

@@ -12,10 +12,16 @@ void ApplyChange(Document* document, const TextChange& change,
     text = change.text;
     document->lines = LineIndex(text);
     document->program.reset();
+    document->change_place = LineIndex::Place();
   } else {
-    std::uint64_t start = document->lines.OffsetOf(text, change.start, encoding);
-    std::uint64_t end = document->lines.OffsetOf(text, change.end, encoding);
+    LineIndex::Place at_start = document->change_place;
+    std::uint64_t start =
+        document->lines.OffsetOf(text, change.start, encoding, &at_start);
+    LineIndex::Place at_end = at_start;
+    std::uint64_t end = document->lines.OffsetOf(text, change.end, encoding, &at_end);
     end = std::max(start, end);
+    // The bytes before the start stay as they are.
+    document->change_place = at_start;
     // Growing past the room held takes an eighth more, not twice the
     // text, as the string would: a long program typed into holds little
     // beyond its size.

@@ -18,6 +18,10 @@ struct Document {
   std::string text;
   std::int64_t version = 0;
   LineIndex lines;
+  // Where the last change started, on the text it left: the bytes
+  // before it are as they were, so the next change's position may be
+  // counted on from it.
+  LineIndex::Place change_place;
 
   // The program model of `text` read with the main function name
   // `program_main`, made when first asked for, then followed through

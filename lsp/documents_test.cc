@@ -119,6 +119,43 @@ TEST(Documents, LinesFollowRandomChangesAsIfMadeAfresh) {
   }
 }
 
+TEST(Documents, PositionsCountedOnFromTheLastChangeGiveTheSameOffsets) {
+  // Changes mostly one behind the other on few lines, as a client sends
+  // many at once, in UTF-16 over characters of every size.
+  std::mt19937 random(3);
+  const char* const bytes[] = {"a", "\r", "\n", "\xC3\xA9", "\xF0\x9F\x98\x80", " "};
+  auto some = [&](int most) {
+    std::string s;
+    int n = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int i = 0; i < n; ++i)
+      s += bytes[random() % 6];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    Document d;
+    TextChange whole;
+    whole.text = some(40);
+    ApplyChange(&d, whole, Encoding::kUtf16);
+    std::string expected = d.text;
+    LinePosition at{0, 0};
+    for (int step = 0; step < 30; ++step) {
+      if (random() % 4 == 0)
+        at = {random() % 4, random() % 10};
+      else
+        at.character += random() % 4;
+      LinePosition end{at.line + (random() % 5 == 0 ? 1 : 0), at.character + random() % 3};
+      TextChange change = Replace(at, end, some(3));
+      LineIndex fresh(expected);
+      std::uint64_t from = fresh.OffsetOf(expected, at, Encoding::kUtf16);
+      std::uint64_t to =
+          std::max(from, fresh.OffsetOf(expected, end, Encoding::kUtf16));
+      expected.replace(from, to - from, change.text);
+      ApplyChange(&d, change, Encoding::kUtf16);
+      ASSERT_EQ(d.text, expected) << round << "." << step;
+    }
+  }
+}
+
 // The findings of `program` and where its labels, jumps and delimiters
 // stand, as text: the same for two models of one text.
 std::string Summary(const Program& program) {

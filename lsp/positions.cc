@@ -97,6 +97,12 @@ std::uint64_t LineIndex::LineOf(std::uint64_t offset) const {
 
 std::uint64_t LineIndex::OffsetOf(std::string_view text, LinePosition position,
                                   Encoding encoding) const {
+  Place none;
+  return OffsetOf(text, position, encoding, &none);
+}
+
+std::uint64_t LineIndex::OffsetOf(std::string_view text, LinePosition position,
+                                  Encoding encoding, Place* place) const {
   if (position.line >= starts_.size())
     return text.size();
   std::uint64_t at = starts_[position.line];
@@ -109,6 +115,14 @@ std::uint64_t LineIndex::OffsetOf(std::string_view text, LinePosition position,
     return at;
   }
   std::uint64_t units = 0;
+  // A change that joined a CR to an LF moves the start of the place's
+  // line behind it: the place is then of no use.
+  if (place->known && place->line == position.line &&
+      place->offset >= starts_[position.line] && place->offset <= end &&
+      place->units <= position.character) {
+    at = place->offset;
+    units = place->units;
+  }
   while (at < end) {
     std::uint64_t next = units + UnitsOfLead(static_cast<unsigned char>(text[at]));
     if (next > position.character)
@@ -118,6 +132,7 @@ std::uint64_t LineIndex::OffsetOf(std::string_view text, LinePosition position,
     while (at < end && Continues(static_cast<unsigned char>(text[at])))
       ++at;
   }
+  *place = {true, position.line, at, units};
   return at;
 }
 

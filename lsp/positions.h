@@ -49,6 +49,22 @@ class LineIndex {
   std::uint64_t OffsetOf(std::string_view text, LinePosition position,
                          Encoding encoding) const;
 
+  // A place whose position is known: counting may go on from it.
+  struct Place {
+    bool known = false;
+    std::uint64_t line = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t units = 0;  // from the line's start to the offset
+  };
+
+  // The same, counting on from `place` where it stands on the line
+  // before the position, and leaving in it the place of the offset
+  // found: the many changes of one long line, each behind the last,
+  // cost one pass over it. `place` must stand where it was left on this
+  // text, or be unknown.
+  std::uint64_t OffsetOf(std::string_view text, LinePosition position,
+                         Encoding encoding, Place* place) const;
+
  private:
   std::vector<std::uint64_t> starts_;
 };
