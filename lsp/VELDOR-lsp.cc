@@ -47,14 +47,14 @@ int main(int argc, char** argv) {
     // after it.
     Frame frame;
     if (reader.Next(&frame)) {
-      // A large message's room, and the model it replaced, given back.
-      // A keystroke's change is small and replaces no model: the room it
-      // takes is taken again by the next, and giving it back each time
-      // cost a keystroke more than its work.
+      // A large message's room, and a document or a model let go, given
+      // back. A keystroke's change is small and lets no model go: the
+      // room it takes is taken again by the next, and giving it back
+      // each time cost a keystroke more than its work.
       bool large = frame.body.size() >= kLargeMessage;
       server.Take(frame);
       frame = Frame();
-      if (large)
+      if (server.TakeLetGo() || large)
         ReleaseFreeMemory();
       if (!written) {
         std::fputs("VELDOR-lsp: the client took no more output\n", stderr);

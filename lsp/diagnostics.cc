@@ -117,8 +117,8 @@ std::string PublishMessage(const std::string& uri, Document* document,
   std::string out;
   out.reserve(256 + findings.size() * 320);
   out += "{\"jsonrpc\":\"2.0\",\"method\":"
-                    "\"textDocument/publishDiagnostics\",\"params\":"
-                    "{\"diagnostics\":[";
+         "\"textDocument/publishDiagnostics\",\"params\":"
+         "{\"diagnostics\":[";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = *findings[i];
     const FindingKindInfo& kind = InfoOf(f.kind);

@@ -302,6 +302,7 @@ void Server::TakeSettings(const json& settings) {
       name->get_ref<const std::string&>() == main_name_)
     return;
   main_name_ = name->get<std::string>();
+  let_go_ = !documents_.empty();  // every model is read again
   for (const auto& [uri, document] : documents_)
     Publish(uri);
 }
@@ -368,6 +369,8 @@ void Server::Change(const json& params) {
   const json* version = Member(item, {"version"});
   if (version != nullptr && version->is_number_integer())
     document->second.version = version->get<std::int64_t>();
+  // A model the changes could not follow is read again.
+  let_go_ |= document->second.program == nullptr;
   Publish(document->first);
 }
 
@@ -375,6 +378,7 @@ void Server::Close(const json& params) {
   const std::string& uri = StringMember(params.at("textDocument"), "uri");
   if (documents_.erase(uri) == 0)
     return;
+  let_go_ = true;
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
