@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   PrepareStreams();
+  KeepFreedMemory();
   std::set_new_handler(OutOfMemory);
   bool written = true;
   Server server([&written](const std::string& body) {

@@ -13,4 +13,11 @@
 // for 2 MB of diagnostics a keystroke in a program with 7,615 findings).
 void ReleaseFreeMemory();
 
+// Keeps freed memory in the heap until ReleaseFreeMemory, large blocks
+// included, which the C library otherwise maps for each and unmaps when
+// freed: a keystroke's diagnostics in a program with thousands of
+// findings take megabytes each time, and mapping them anew cost a
+// quarter of the keystroke in page faults.
+void KeepFreedMemory();
+
 #endif  // VELDOR_LSP_MEMORY_H_
