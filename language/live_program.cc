@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -341,7 +342,9 @@ void LiveProgram::Rebuild() {
   p.segments.clear();
   p.segments.push_back({main_name_, -1, Position{1, 1, 0}, 0});
   Findings of_tokens;  // made at a label or a delimiter
-  std::unordered_map<std::string, std::uint64_t> first_line;
+  // By the names the labels hold, which stay where they are meanwhile.
+  std::unordered_map<std::string_view, std::uint64_t> first_line;
+  first_line.reserve(p.labels.size());
   std::int64_t depth = 0;
   std::uint64_t open = 0;
   Span earliest_open;
@@ -368,19 +371,19 @@ void LiveProgram::Rebuild() {
       continue;
     }
     Label& l = p.labels[label];
-    std::string shown = Shown(l.name);
-    auto [defined, fresh] = first_line.emplace(l.name, l.name_span.start.line);
+    auto [defined, fresh] =
+        first_line.emplace(std::string_view(l.name), l.name_span.start.line);
     if (!fresh)
       of_tokens.push_back(MakeFinding(FindingKind::kDuplicateLabel,
                                       l.name_span.start, l.name_span.end,
-                                      {shown, std::to_string(defined->second)}));
+                                      {Shown(l.name), std::to_string(defined->second)}));
     if (l.name == main_name_)
       of_tokens.push_back(MakeFinding(FindingKind::kLabelIsMain, l.name_span.start,
-                                      l.name_span.end, {shown}));
+                                      l.name_span.end, {Shown(l.name)}));
     if (depth != 1)
       of_tokens.push_back(MakeFinding(FindingKind::kNotTopLevel, l.name_span.start,
                                       l.name_span.end,
-                                      {shown, std::to_string(depth)}));
+                                      {Shown(l.name), std::to_string(depth)}));
     l.depth = depth;
     p.segments.back().end = l.keyword.start.offset;
     p.segments.push_back({l.name, static_cast<long>(label), l.keyword.start, 0});
@@ -395,7 +398,7 @@ void LiveProgram::Rebuild() {
                                  earliest_open.end, {Programs(open)}));
   at_end.insert(at_end.end(), end_findings_.begin(), end_findings_.end());
   for (const Jump& j : p.jumps) {
-    if (j.name != main_name_ && first_line.count(j.name) == 0)
+    if (j.name != main_name_ && first_line.count(std::string_view(j.name)) == 0)
       at_end.push_back(MakeFinding(FindingKind::kUndefinedLabel, j.name_span.start,
                                    j.name_span.end, {Shown(j.name)}));
   }
