@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 const FindingKindInfo& InfoOf(FindingKind kind) {
   for (const FindingKindInfo& info : kFindingKinds) {
@@ -14,16 +15,25 @@ const FindingKindInfo& InfoOf(FindingKind kind) {
 
 Finding MakeFinding(FindingKind kind, Position at, std::uint64_t end,
                     std::initializer_list<std::string> details) {
+  // Appended a stretch at a time, between the "{}"s: the language
+  // server makes thousands of findings again on each keystroke.
+  std::string_view table = InfoOf(kind).text;
   std::string text;
   const std::string* detail = details.begin();
-  for (const char* p = InfoOf(kind).text; *p; ++p) {
-    if (p[0] == '{' && p[1] == '}' && detail != details.end()) {
-      text += *detail++;
-      ++p;
-    } else {
-      text += *p;
-    }
+  std::size_t size = table.size();
+  for (const std::string& d : details)
+    size += d.size();
+  text.reserve(size);
+  std::size_t at_text = 0;
+  while (detail != details.end()) {
+    std::size_t hole = table.find("{}", at_text);
+    if (hole == std::string_view::npos)
+      break;
+    text.append(table, at_text, hole - at_text);
+    text += *detail++;
+    at_text = hole + 2;
   }
+  text.append(table, at_text, std::string_view::npos);
   return {kind, at, end, std::move(text)};
 }
 

@@ -178,7 +178,7 @@ void ModelBuilder::TakeReturns(const Span& at) {
   std::uint64_t in_strings = reader_.ReturnsInStrings() - returns_in_strings_;
   returns_in_strings_ = reader_.ReturnsInStrings();
   if (returns > in_strings)
-    Add(FindingKind::kJoinedByCr, at, {Shown(std::string(reader_.token()))});
+    Add(FindingKind::kJoinedByCr, at, {Show(reader_.token())});
 }
 
 // A label definition: its findings, and in the model.
@@ -222,7 +222,7 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
 void ModelBuilder::TakeDelimiter(int step, Span at) {
   depth_ += step;
   if (whole_)
-    program_->delimiters.push_back({at.start.offset, depth_, step});
+    program_->delimiters.push_back({at, step, depth_});
   if (step > 0) {
     if (open_++ == 0)
       earliest_open_ = at;

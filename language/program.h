@@ -39,14 +39,13 @@ struct Jump {
   Span name_span;
 };
 
-// A token that opens (step +1) or closes (step -1) a program: the offset
-// of its first byte, and the nesting count behind it. No more is kept, a
-// third of a span's: a program may be little else than delimiters, four
-// bytes each.
+// A token that opens (step +1) or closes (step -1) a program, with the
+// nesting count behind it. Its whole span is kept: the model followed
+// through edits reads again from such a token, at its line and column.
 struct Delimiter {
-  std::uint64_t offset = 0;
-  std::int64_t depth = 0;
+  Span at;
   int step = 0;
+  std::int64_t depth = 0;
 };
 
 // A segment as the calculator will store it: the name it is stored under

@@ -41,6 +41,10 @@ static int Print(const char* text) {
              : 2;
 }
 
+// The size from which a message's body is large: one that opens a
+// program or replaces its text.
+constexpr std::size_t kLargeMessage = 64 * 1024;
+
 // A failed allocation ends the server with a message.
 static void OutOfMemory() {
   std::fputs("VELDOR-lsp: Out of memory!\n", stderr);
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     std::fputs("Syntax: VELDOR-lsp [--stdio]\n", stderr);
     return 2;
   }
+  KeepFreedMemory();
   std::set_new_handler(OutOfMemory);
   bool written = true;
   Server server([&written](const std::string& body) {
@@ -73,11 +78,16 @@ int main(int argc, char** argv) {
     // after it.
     Frame frame;
     if (reader.Next(&frame)) {
+      // A large message's room, and a document or a model let go, given
+      // back. A keystroke's change is small and lets no model go: the
+      // room it takes is taken again by the next, and giving it back
+      // each time cost a keystroke more than its work.
+      bool large = frame.body.size() >= kLargeMessage;
       server.Take(frame);
       taken = true;
-      // Each message's room, and the model it replaced, given back.
       frame = Frame();
-      ReleaseFreeMemory();
+      if (server.TakeLetGo() || large)
+        ReleaseFreeMemory();
       if (!written) {
         std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
         return 1;
@@ -90,7 +100,8 @@ int main(int argc, char** argv) {
     if (taken && !InputWaiting()) {
       taken = false;
       server.Flush();
-      ReleaseFreeMemory();
+      if (server.TakeLetGo())
+        ReleaseFreeMemory();
       if (!written) {
         std::fputs("VELDOR-lsp: the client took no more output\n", stderr);
         return 1;

@@ -59,4 +59,11 @@ json DiagnosticJson(const Finding& finding, FindingTexts* texts,
 json PublishParams(const std::string& uri, Document* document,
                    const std::string& main_name, Encoding encoding);
 
+// The whole textDocument/publishDiagnostics notification for `document`,
+// as the text sent: the bytes of PublishParams in its message, as the
+// server dumps it, written out directly: a keystroke in a program with
+// thousands of findings builds no JSON object for them.
+std::string PublishMessage(const std::string& uri, Document* document,
+                           const std::string& main_name, Encoding encoding);
+
 #endif  // VELDOR_LSP_DIAGNOSTICS_H_

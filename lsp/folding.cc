@@ -15,11 +15,13 @@ struct Fold {
   bool closing_delimiter;  // ends with a \>>, which a line fold leaves shown
 };
 
-// Whether only whitespace stands before `offset` on its line.
+// Whether only whitespace stands before `offset` on its line. Looked
+// for backwards, to the first byte that is not, so that the many folds
+// of one long line do not each count it from its start.
 bool FirstOnLine(const Document& d, std::uint64_t offset) {
   std::uint64_t line_start = d.lines.Start(d.lines.LineOf(offset));
-  for (std::uint64_t at = line_start; at < offset; ++at) {
-    if (d.text[at] != ' ' && d.text[at] != '\t')
+  for (std::uint64_t at = offset; at > line_start; --at) {
+    if (d.text[at - 1] != ' ' && d.text[at - 1] != '\t')
       return false;
   }
   return true;
@@ -35,9 +37,9 @@ json FoldingRanges(const DocumentRequest& request) {
   std::vector<std::uint64_t> open;
   for (const Delimiter& delimiter : request.program().delimiters) {
     if (delimiter.step > 0) {
-      open.push_back(delimiter.offset);
+      open.push_back(delimiter.at.start.offset);
     } else if (!open.empty()) {
-      folds.push_back({open.back(), delimiter.offset, true});
+      folds.push_back({open.back(), delimiter.at.start.offset, true});
       open.pop_back();
     }
   }
@@ -50,11 +52,21 @@ json FoldingRanges(const DocumentRequest& request) {
   std::sort(folds.begin(), folds.end(), [](const Fold& a, const Fold& b) {
     return a.start < b.start;
   });
-  PositionMapper mapper = request.mapper();
-  json ranges = json::array();
+  // The ends of nested folds come back down the line: every offset is
+  // mapped in one pass, in order.
+  std::vector<std::uint64_t> offsets;
+  offsets.reserve(folds.size() * 2);
   for (const Fold& fold : folds) {
-    LinePosition start = mapper.At(fold.start);
-    LinePosition end = mapper.At(fold.end);
+    offsets.push_back(fold.start);
+    offsets.push_back(fold.end);
+  }
+  std::vector<LinePosition> positions =
+      PositionsOf(d.text, d.lines, request.client.encoding, offsets);
+  json ranges = json::array();
+  for (std::size_t i = 0; i < folds.size(); ++i) {
+    const Fold& fold = folds[i];
+    LinePosition start = positions[2 * i];
+    LinePosition end = positions[2 * i + 1];
     std::uint64_t end_line = end.line;
     // A fold by whole lines keeps the line of a \>> that begins it shown.
     if (request.client.line_folding_only && fold.closing_delimiter &&

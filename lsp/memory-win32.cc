@@ -3,3 +3,5 @@
 #include "lsp/memory.h"
 
 void ReleaseFreeMemory() {}
+
+void KeepFreedMemory() {}

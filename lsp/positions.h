@@ -41,6 +41,15 @@ class LineIndex {
   // counting lines part: kNoLoneReturn where there is none.
   std::uint64_t first_lone_return() const { return first_lone_return_; }
 
+  // Follows a change of the text: the bytes [start, old_end) of the old
+  // text replaced by `inserted` bytes, `text` being the new text. Only
+  // the line starts the change can move are found again, those from
+  // `start` to the end of the inserted bytes (a CR and an LF joined into
+  // one line end or parted into two among them); those behind are
+  // shifted.
+  void Replace(std::string_view text, std::uint64_t start,
+               std::uint64_t old_end, std::uint64_t inserted);
+
   // The offset of the first byte of `line` (which must be below lines()).
   std::uint64_t Start(std::uint64_t line) const { return starts_[line]; }
 
@@ -56,8 +65,28 @@ class LineIndex {
   std::uint64_t OffsetOf(std::string_view text, LinePosition position,
                          Encoding encoding) const;
 
+  // A place whose position is known: counting may go on from it.
+  struct Place {
+    bool known = false;
+    std::uint64_t line = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t units = 0;  // from the line's start to the offset
+  };
+
+  // The same, counting on from `place` where it stands on the line
+  // before the position, and leaving in it the place of the offset
+  // found: the many changes of one long line, each behind the last,
+  // cost one pass over it. `place` must stand where it was left on this
+  // text, or be unknown.
+  std::uint64_t OffsetOf(std::string_view text, LinePosition position,
+                         Encoding encoding, Place* place) const;
+
  private:
   std::vector<std::uint64_t> starts_;
+  // Finds the first lone CR again after Replace.
+  void NoteLoneReturns(std::string_view text, std::uint64_t start,
+                       std::uint64_t old_end, std::uint64_t new_end);
+
   LineEnds ends_ = LineEnds::kProtocol;
   std::uint64_t first_lone_return_ = kNoLoneReturn;
 };
@@ -93,5 +122,14 @@ class PositionMapper {
 // character, two for one outside the Basic Multilingual Plane; in UTF-8
 // one for each byte.
 std::uint64_t Units(std::string_view text, Encoding encoding);
+
+// The positions of `offsets`, in their order, mapped in one pass over
+// them sorted: each line is counted once from its start, however the
+// offsets nest, where mapping them as they come could go back to a
+// line's start for each.
+std::vector<LinePosition> PositionsOf(std::string_view text,
+                                      const LineIndex& lines,
+                                      Encoding encoding,
+                                      const std::vector<std::uint64_t>& offsets);
 
 #endif  // VELDOR_LSP_POSITIONS_H_

@@ -3,6 +3,7 @@
 #include "lsp/positions.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,23 @@ TEST(Positions, LinesEndAtLineFeedsAloneWhereTheClientCountsSo) {
   EXPECT_EQ(lines.OffsetOf(kText, {0, 99}, Encoding::kUtf16), 18u);
   EXPECT_EQ(mapper.At(18).character, 13u);  // behind the CR of CR LF
   EXPECT_EQ(lines.OffsetOf(kText, {1, 0}, Encoding::kUtf16), 19u);
+}
+
+TEST(Positions, OffsetsMappedTogetherMatchEachMappedAlone) {
+  // Nested ranges on one line: starts rising, ends coming back down.
+  const std::string text = "x\n\xF0\x9F\x98\x80 a \xC3\xA9 b c d e\r\nf";
+  LineIndex lines(text);
+  const std::vector<std::uint64_t> offsets = {2, 21, 7, 19, 10, 17, 12, 15, 0, 23};
+  for (Encoding encoding : {Encoding::kUtf16, Encoding::kUtf8}) {
+    std::vector<LinePosition> together = PositionsOf(text, lines, encoding, offsets);
+    ASSERT_EQ(together.size(), offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      PositionMapper alone(text, lines, encoding);
+      LinePosition expected = alone.At(offsets[i]);
+      EXPECT_EQ(together[i].line, expected.line) << offsets[i];
+      EXPECT_EQ(together[i].character, expected.character) << offsets[i];
+    }
+  }
 }
 
 }  // namespace

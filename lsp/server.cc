@@ -24,6 +24,10 @@ constexpr int kSyncIncremental = 2;
 // The protocol's type of a window/logMessage that reports an error.
 constexpr int kMessageError = 1;
 
+// The most changes of one didChange the program model follows one by
+// one.
+constexpr std::size_t kChangesFollowed = 16;
+
 // The member at `path` of `object`, or nullptr where any step is missing
 // or not an object.
 const json* Member(const json& object, std::initializer_list<const char*> path) {
@@ -416,6 +420,7 @@ void Server::TakeSettings(const json& settings) {
       name->get_ref<const std::string&>() == main_name_)
     return;
   main_name_ = name->get<std::string>();
+  let_go_ = !documents_.empty();  // every model is read again
   for (const auto& [uri, document] : documents_)
     unpublished_.insert(uri);
 }
@@ -481,11 +486,17 @@ void Server::Change(const json& params) {
                                      ": " + e.message};
     }
   }
+  // Each change stands on the text the ones before it left. The model
+  // follows a few; after many it is read once, when next asked for.
+  if (read.size() > kChangesFollowed)
+    document->second.program.reset();
   for (const TextChange& c : read)
     ApplyChange(&document->second, c, client_.encoding);
   const json* version = Member(item, {"version"});
   if (version != nullptr && version->is_number_integer())
     document->second.version = version->get<std::int64_t>();
+  // A model the changes could not follow is read again.
+  let_go_ |= document->second.program == nullptr;
   unpublished_.insert(uri);
 }
 
@@ -494,6 +505,7 @@ void Server::Close(const json& params) {
   if (documents_.erase(uri) == 0)
     return;
   unpublished_.erase(uri);
+  let_go_ = true;
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
@@ -508,8 +520,7 @@ void Server::Flush() {
 }
 
 void Server::Publish(const std::string& uri) {
-  Send({{"jsonrpc", "2.0"},
-        {"method", "textDocument/publishDiagnostics"},
-        {"params", PublishParams(uri, &documents_.at(uri), main_name_,
-                                 client_.encoding)}});
+  // Written out directly, the same bytes as Send would give the params
+  // of PublishParams, at a fraction of the cost where findings are many.
+  send_(PublishMessage(uri, &documents_.at(uri), main_name_, client_.encoding));
 }

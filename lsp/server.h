@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "lsp/documents.h"
 #include "lsp/framing.h"
@@ -35,6 +36,10 @@ class Server {
   // came before it, else 1.
   bool done() const { return done_; }
   int exit_status() const { return shut_down_ ? 0 : 1; }
+
+  // Whether a document or a program model was let go since last asked:
+  // room the heap may give back.
+  bool TakeLetGo() { return std::exchange(let_go_, false); }
 
  private:
   void Dispatch(const json& message);
@@ -68,6 +73,7 @@ class Server {
   bool done_ = false;         // exit came
   std::int64_t next_request_ = 1;  // the id of the next request sent
   std::set<std::int64_t> asked_configuration_;  // ids not yet answered
+  bool let_go_ = false;  // a document or a model let go
 };
 
 #endif  // VELDOR_LSP_SERVER_H_

@@ -468,4 +468,37 @@ TEST_F(ServerTest, ATokenOver16MiBIsReportedWithItsCode) {
   EXPECT_EQ(result[1]["range"]["end"]["character"], 16);
 }
 
+TEST_F(ServerTest, FoldsOfProgramsNestedOnOneLineEndWhereTheyClose) {
+  // Ends that come back down the line, a \>> first on its line, a string
+  // over two lines, a character of two bytes; whole lines or exact.
+  const std::string text =
+      "\\<< A \\<< B \\<< C\r\n  \\>> D \\>> \"s\nt\" \\>>\n\\<< \xC3\xA9 \\<<\n \\>> \\>>";
+  const struct {
+    bool line_folding_only;
+    const char* folds;
+  } cases[] = {
+      {false,
+       R"([{"endCharacter":3,"endLine":2,"startCharacter":0,"startLine":0},)"
+       R"({"endCharacter":8,"endLine":1,"startCharacter":6,"startLine":0},)"
+       R"({"endCharacter":2,"endLine":1,"startCharacter":12,"startLine":0},)"
+       R"({"endCharacter":2,"endLine":2,"startCharacter":12,"startLine":1},)"
+       R"({"endCharacter":5,"endLine":4,"startCharacter":0,"startLine":3},)"
+       R"({"endCharacter":1,"endLine":4,"startCharacter":6,"startLine":3}])"},
+      {true,
+       R"([{"endLine":2,"startLine":0},{"endLine":1,"startLine":0},)"
+       R"({"endLine":2,"startLine":1},{"endLine":4,"startLine":3}])"},
+  };
+  for (const auto& c : cases) {
+    server = Server([this](const std::string& body) { sent.push_back(json::parse(body)); });
+    Initialize({{"capabilities",
+                 {{"textDocument",
+                   {{"foldingRange", {{"lineFoldingOnly", c.line_folding_only}}}}}}}});
+    Open(text);
+    std::vector<json> out = Send(Request(
+        2, "textDocument/foldingRange", {{"textDocument", {{"uri", "file:///p.txt"}}}}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]["result"], json::parse(c.folds)) << c.line_folding_only;
+  }
+}
+
 }  // namespace
