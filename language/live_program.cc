@@ -50,7 +50,7 @@ bool MadeByTheEnd(FindingKind kind) {
 // The start of what each kind of the model's entries stands at.
 std::uint64_t StartOf(const Label& label) { return label.keyword.start.offset; }
 std::uint64_t StartOf(const Jump& jump) { return jump.keyword.start.offset; }
-std::uint64_t StartOf(const Delimiter& d) { return d.at.start.offset; }
+std::uint64_t StartOf(const Delimiter& d) { return d.offset; }
 std::uint64_t StartOf(const Finding& f) { return f.at.offset; }
 
 // Moves a position or a span read before an edit to where it stands
@@ -78,7 +78,10 @@ struct Move {
     (*this)(&j->keyword);
     (*this)(&j->name_span);
   }
-  void operator()(Delimiter* d) const { (*this)(&d->at); }
+  void operator()(Delimiter* d) const {
+    (*this)(&d->offset);
+    d->line = static_cast<std::uint32_t>(static_cast<std::int64_t>(d->line) + lines);
+  }
   void operator()(Finding* f) const {
     (*this)(&f->at);
     (*this)(&f->end);
@@ -203,8 +206,8 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
       j != nullptr && j->keyword.start.offset > from.offset)
     from = j->keyword.start;
   if (const Delimiter* d = LatestFrom(program_.delimiters, start);
-      d != nullptr && d->at.start.offset > from.offset)
-    from = d->at.start;
+      d != nullptr && d->offset > from.offset)
+    from = d->start();
 
   // Positions read from `from` are where they stand in the whole text.
   auto placed = [&from](Position p) {
@@ -264,16 +267,19 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
       // A token that starts afresh where one did before, behind the edit.
       std::uint64_t old = static_cast<std::uint64_t>(
           static_cast<std::int64_t>(at.start.offset) - bytes);
-      const Position* before = nullptr;
+      bool started = true;
+      Position before;
       if (const Label* l = StartingAt(program_.labels, old))
-        before = &l->keyword.start;
+        before = l->keyword.start;
       else if (const Jump* j = StartingAt(program_.jumps, old))
-        before = &j->keyword.start;
+        before = j->keyword.start;
       else if (const Delimiter* d = StartingAt(program_.delimiters, old))
-        before = &d->at.start;
-      if (before != nullptr && before->column == at.start.column) {
+        before = d->start();
+      else
+        started = false;
+      if (started && before.column == at.start.column) {
         met_again = true;
-        again_old = *before;
+        again_old = before;
         again_new = at.start;
         break;
       }
@@ -292,7 +298,7 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
     if (keyword == Keyword::kNone) {
       int step = DelimiterStep(reader.token());
       if (step != 0)
-        delimiters.push_back({at, step, 0});
+        delimiters.emplace_back(at, step);
       continue;
     }
     std::string shown_keyword = Show(reader.token());
@@ -387,15 +393,14 @@ bool LiveProgram::Rebuild() {
     if (delimiter < p.delimiters.size() &&
         (label == p.labels.size() ||
          StartOf(p.delimiters[delimiter]) < StartOf(p.labels[label]))) {
-      Delimiter& d = p.delimiters[delimiter++];
+      const Delimiter& d = p.delimiters[delimiter++];
       depth += d.step;
-      d.depth = depth;
       if (d.step > 0) {
         if (open++ == 0)
-          earliest_open = d.at;
+          earliest_open = d.span();
       } else if (open == 0) {
         of_tokens.push_back(
-            MakeFinding(FindingKind::kExtraClose, d.at.start, d.at.end, {}));
+            MakeFinding(FindingKind::kExtraClose, d.start(), d.offset + d.size, {}));
       } else {
         --open;
       }

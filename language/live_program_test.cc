@@ -28,7 +28,7 @@ std::string Described(const Program& program) {
   for (const Jump& j : program.jumps)
     out << "jump " << j.name << " " << Shown(j.keyword) << " " << Shown(j.name_span) << "\n";
   for (const Delimiter& d : program.delimiters)
-    out << "delimiter " << Shown(d.at) << " step " << d.step << " depth " << d.depth << "\n";
+    out << "delimiter " << Shown(d.span()) << " step " << d.step << "\n";
   for (const Segment& s : program.segments)
     out << "segment " << s.name << " " << s.label << " " << Shown(s.start) << "-" << s.end
         << "\n";

@@ -222,7 +222,7 @@ void ModelBuilder::TakeJump(const std::string& name, Span keyword,
 void ModelBuilder::TakeDelimiter(int step, Span at) {
   depth_ += step;
   if (whole_)
-    program_->delimiters.push_back({at, step, depth_});
+    program_->delimiters.emplace_back(at, step);
   if (step > 0) {
     if (open_++ == 0)
       earliest_open_ = at;

@@ -39,13 +39,29 @@ struct Jump {
   Span name_span;
 };
 
-// A token that opens (step +1) or closes (step -1) a program, with the
-// nesting count behind it. Its whole span is kept: the model followed
-// through edits reads again from such a token, at its line and column.
+// A token that opens (step +1) or closes (step -1) a program: where it
+// starts (the model followed through edits reads again from such a
+// token, at its line and column) and its size. Kept in 24 bytes, two
+// thirds of a span's: a program may be little else than delimiters, four
+// bytes each in the text, and an editor's model is held to a few times
+// its text. A text held in memory has fewer than 2^32 lines and columns,
+// and a token is at most 16 MiB.
 struct Delimiter {
-  Span at;
-  int step = 0;
-  std::int64_t depth = 0;
+  std::uint64_t offset = 0;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  std::uint32_t size = 0;  // to behind its last byte, CRs within included
+  std::int32_t step = 0;
+
+  Delimiter() = default;
+  Delimiter(const Span& at, int step)
+      : offset(at.start.offset),
+        line(static_cast<std::uint32_t>(at.start.line)),
+        column(static_cast<std::uint32_t>(at.start.column)),
+        size(static_cast<std::uint32_t>(at.end - at.start.offset)),
+        step(step) {}
+  Position start() const { return {line, column, offset}; }
+  Span span() const { return {start(), offset + size}; }
 };
 
 // A segment as the calculator will store it: the name it is stored under

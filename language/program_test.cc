@@ -58,9 +58,10 @@ TEST(Program, KeepsLabelsJumpsAndDelimitersWithTheirSpans) {
   EXPECT_EQ(p.jumps[0].name_span.start.line, 3u);
   ASSERT_EQ(p.delimiters.size(), 4u);
   EXPECT_EQ(p.delimiters[1].step, 1);
-  EXPECT_EQ(p.delimiters[1].depth, 2);
+  EXPECT_EQ(Covered(text, p.delimiters[1].span()), "\\<<");
+  EXPECT_EQ(p.delimiters[1].line, 4u);
+  EXPECT_EQ(p.delimiters[1].column, 2u);
   EXPECT_EQ(p.delimiters[3].step, -1);
-  EXPECT_EQ(p.delimiters[3].depth, 0);
 }
 
 // Each segment is stored under its name and covers the source from its

@@ -177,8 +177,8 @@ std::string Summary(const Program& program) {
   for (const Jump& j : program.jumps)
     out += "jump " + j.name + " " + std::to_string(j.name_span.start.offset) + "\n";
   for (const Delimiter& d : program.delimiters)
-    out += "delimiter " + std::to_string(d.at.start.offset) + " " +
-           std::to_string(d.depth) + "\n";
+    out += "delimiter " + std::to_string(d.offset) + " " +
+           std::to_string(d.step) + "\n";
   for (const Segment& g : program.segments)
     out += "segment " + g.name + " " + std::to_string(g.start.offset) + "-" +
            std::to_string(g.end) + "\n";

@@ -37,9 +37,9 @@ json FoldingRanges(const DocumentRequest& request) {
   std::vector<std::uint64_t> open;
   for (const Delimiter& delimiter : request.program().delimiters) {
     if (delimiter.step > 0) {
-      open.push_back(delimiter.at.start.offset);
+      open.push_back(delimiter.offset);
     } else if (!open.empty()) {
-      folds.push_back({open.back(), delimiter.at.start.offset, true});
+      folds.push_back({open.back(), delimiter.offset, true});
       open.pop_back();
     }
   }
