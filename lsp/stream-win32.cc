@@ -1,5 +1,7 @@
 // The server's streams on Windows: the C runtime's descriptors in binary
-// mode, so that CR LF stays two bytes both ways.
+// mode, so that CR LF stays two bytes both ways, and a message on
+// standard error ends in the line feed it has, as the other commands'
+// do.
 #include "lsp/stream.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 void PrepareStreams() {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
 }
 
 long ReadInput(char* buf, std::size_t size) {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-// Sets both streams up for bytes: binary mode on Windows; on POSIX, a
+// Sets the standard streams up for bytes: binary mode on Windows; on POSIX, a
 // client gone away makes a write fail rather than end the process.
 void PrepareStreams();
 
