@@ -150,9 +150,17 @@ function settled(page) {
 async function chooseFile(page, input, name) {
   await page.getByLabel('Main function name').fill(name);
   await page.getByLabel('Program file').setInputFiles(input);
-  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file),
-    path.basename(input));
+  await fileOpened(page, path.basename(input));
   await settled(page);
+}
+
+// Waits for the file `name` to be opened, answering the question asked
+// over edited work to open it.
+async function fileOpened(page, name) {
+  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file) ||
+    document.getElementById('replace-dialog').open, name);
+  if (await page.locator('#replace-dialog').isVisible()) await page.locator('#replace-open').click();
+  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file), name);
 }
 
 // The program editor's and the output view's editable content.
@@ -709,7 +717,7 @@ describe('using the page', () => {
     }, [...fs.readFileSync(input)]);
     await page.getByLabel('Main function name').fill('MENU');
     await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
-    await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('menu.txt'));
+    await fileOpened(page, 'menu.txt');
     await settled(page);
     const { got } = await expectSameOnScreen(page, input, 'MENU');
     assert.equal(got.fileName, 'menu.out');
@@ -1287,6 +1295,240 @@ describe('work kept', () => {
       assert.equal(await page.getByLabel('Main function name').inputValue(), 'MENU');
       assert.equal(await page.locator('#program-meta').textContent(), 'MENU.txt, edited');
       assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+// Opens the page at `url` as another tab of `context` (one browser: the
+// same storage, a session storage of its own) and waits for its output.
+async function openTab(context, url) {
+  const page = await context.newPage();
+  page.setDefaultTimeout(120_000);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+  await settled(page);
+  return page;
+}
+
+// Reloads `page` and waits for its output.
+async function reloadPage(page) {
+  await page.reload();
+  await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+  await settled(page);
+}
+
+// Waits until the browser's storage holds the work of `page`'s tab as it
+// stands now (the page saves once typing pauses and it is idle).
+async function workSaved(page) {
+  const since = await page.evaluate(() => Date.now());
+  const savedTime = () => page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('veldor');
+    request.onsuccess = () => {
+      const entry = request.result.transaction('times').objectStore('times').get(sessionStorage.getItem('veldor-tab'));
+      entry.onsuccess = () => resolve(entry.result ? entry.result.time : 0);
+      entry.onerror = () => resolve(0);
+    };
+    request.onerror = () => resolve(0);
+  }));
+  for (const bound = Date.now() + 10_000; await savedTime() < since;) {
+    assert.ok(Date.now() < bound, 'the work was not saved within 10 s');
+    await page.waitForTimeout(100);
+  }
+}
+
+// The tabs whose work the browser's storage holds.
+function keptTabs(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('veldor');
+    request.onsuccess = () => {
+      const all = request.result.transaction('times').objectStore('times').getAllKeys();
+      all.onsuccess = () => resolve(all.result.sort());
+      all.onerror = () => reject(all.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+}
+
+describe('work never lost', () => {
+  test('every tab keeps its own newest work, however many tabs; a new tab opens the newest', { timeout: 180_000 }, async () => {
+    const first = await openPage(ORIGINS[0][1]());
+    const context = first.context();
+    try {
+      const programs = Array.from({ length: 7 }, (_, i) => `\\<< GLABEL T${i} ${i} GOTOGL T${i} \\>>`);
+      const tabs = [first];
+      for (let i = 1; i < programs.length; i++) tabs.push(await openTab(context, ORIGINS[0][1]()));
+      // Each in turn, so that the last is the newest.
+      for (let i = 0; i < programs.length; i++) {
+        await pasteProgram(tabs[i], programs[i]);
+        await workSaved(tabs[i]);
+      }
+      assert.equal((await keptTabs(first)).length, programs.length, 'a tab\'s work was dropped');
+      // The first and the last typed, each its own, still edited.
+      for (const i of [0, programs.length - 1]) {
+        await reloadPage(tabs[i]);
+        await workSaved(tabs[i]);
+        assert.equal(await programEditor(tabs[i]).textContent(), programs[i], `tab ${i} after a reload`);
+        assert.equal(await tabs[i].locator('#program-meta').textContent(), 'MAIN.txt, edited');
+        assert.equal(await tabs[i].locator('#work-note').textContent(), '');
+      }
+      // A new tab opens the work saved last.
+      const fresh = await openTab(context, ORIGINS[0][1]());
+      assert.equal(await programEditor(fresh).textContent(), programs.at(-1));
+      for (const tab of tabs) assert.deepEqual(tab.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('past the bound the work of the tabs untouched longest is dropped, never this tab\'s, and the page says so', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      // Two closed tabs' records, as large as the sizes they give.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const request = indexedDB.open('veldor');
+        request.onsuccess = () => {
+          const writing = request.result.transaction(['work', 'times'], 'readwrite');
+          for (const [tab, time, size] of [['closed-older', 1, 150_000_000], ['closed-newer', 2, 60_000_000]]) {
+            writing.objectStore('work').put({ tab, time, bytes: new Uint8Array(0), name: 'OLD', fileName: 'old.txt',
+              meta: 'old', edited: true });
+            writing.objectStore('times').put({ tab, time, size });
+          }
+          writing.oncomplete = resolve;
+          writing.onerror = () => reject(writing.error);
+        };
+        request.onerror = () => reject(request.error);
+      }));
+      await pasteProgram(page, '\\<< GLABEL KEEP 1 GOTOGL KEEP \\>>');
+      await page.waitForFunction(() => document.getElementById('work-note').textContent !== '', null, { timeout: 10_000 });
+      assert.equal(await page.locator('#work-note').textContent(), 'To keep this tab\'s work, the browser no longer ' +
+        'keeps the work of 1 other tab (150.0 MB), untouched longest.');
+      const kept = await keptTabs(page);
+      assert.ok(kept.includes('closed-newer') && !kept.includes('closed-older'), `kept: ${kept}`);
+      assert.equal(kept.length, 2, `kept: ${kept}`);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a reload right after typing loses nothing; edited work brought back stays edited, and an example asks first', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< GLABEL R 1 GOTOGL R \\>>');
+      for (const [wait, typed] of [[0, ' 7'], [380, ' 8']]) {
+        const before = await programEditor(page).textContent();
+        await programEditor(page).click();
+        await page.keyboard.press('Control+End');
+        await page.keyboard.type(typed);
+        if (wait) await page.waitForTimeout(wait);
+        await reloadPage(page);
+        assert.equal(await programEditor(page).textContent(), before + typed, `a reload ${wait} ms after typing`);
+        assert.equal(await page.locator('#program-meta').textContent(), 'MAIN.txt, edited');
+      }
+      await page.getByRole('button', { name: 'Open an example…' }).click();
+      await page.locator('#examples-menu [data-example="sum"]').click();
+      assert.ok(await page.locator('#replace-dialog').isVisible(), 'no question over the edited work brought back');
+      await page.locator('#replace-keep').click();
+      assert.equal(await programEditor(page).textContent(), '\\<< GLABEL R 1 GOTOGL R \\>> 7 8');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a link opened in this tab or a file chosen replaces edited work only if so answered', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const linked = '\\<< GLABEL LINKED 1 GOTOGL LINKED \\>>';
+      await pasteProgram(page, linked);
+      await page.waitForFunction(() => location.hash.includes('program='));
+      const link = await page.evaluate(() => location.hash);
+      const mine = '\\<< GLABEL MINE 2 GOTOGL MINE \\>>';
+      await pasteProgram(page, mine);
+      await page.waitForFunction((old) => location.hash.includes('program=') && location.hash !== old, link);
+      const myLink = await page.evaluate(() => location.hash);
+      const dialog = page.locator('#replace-dialog');
+      // The link: kept, the address the work's again; then opened.
+      await page.evaluate((hash) => { location.hash = hash; }, link);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      assert.equal(await page.locator('#replace-open').textContent(), 'Open the link\'s program');
+      await page.locator('#replace-keep').click();
+      await page.waitForFunction((hash) => location.hash === hash, myLink, { timeout: 10_000 });
+      assert.equal(await programEditor(page).textContent(), mine);
+      await page.evaluate((hash) => { location.hash = hash; }, link);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      await page.locator('#replace-open').click();
+      await page.waitForFunction((text) => document.querySelector('#editor .cm-content').textContent === text, linked);
+      await settled(page);
+      // A file chosen over edited work.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type(' 3');
+      await settled(page);
+      const file = writeInput('chosen.txt', '\\<< 4 \\>>');
+      await page.getByLabel('Program file').setInputFiles(file);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      assert.equal(await page.locator('#replace-open').textContent(), 'Open chosen.txt');
+      await page.locator('#replace-keep').click();
+      assert.equal(await programEditor(page).textContent(), linked + ' 3');
+      await page.getByLabel('Program file').setInputFiles(file);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      await page.locator('#replace-open').click();
+      await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('chosen.txt'));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a link opened in a tab whose own work differs shows the link\'s program', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const linked = '\\<< GLABEL SENT 5 GOTOGL SENT \\>>';
+      await pasteProgram(page, linked);
+      await page.waitForFunction(() => location.hash.includes('program='));
+      const url = await page.evaluate(() => location.href);
+      await openExample(page, 'menu');  // this tab's work: the example, as opened
+      await workSaved(page);
+      await page.goto('about:blank');
+      await page.goto(url);
+      await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(), linked);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('Save program gives the program\'s exact bytes, by its button and by Ctrl+S', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const saved = async (act) => {
+        const [download] = await Promise.all([page.waitForEvent('download'), act()]);
+        const bytes = fs.readFileSync(await download.path());
+        return { name: download.suggestedFilename(), bytes };
+      };
+      await openExample(page, 'menu');
+      let got = await saved(() => page.getByRole('button', { name: 'Save program' }).click());
+      assert.equal(got.name, 'menu.txt');
+      assert.ok(got.bytes.equals(fs.readFileSync(path.join(SOURCE, 'examples', 'menu.txt'))), 'the example\'s bytes');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('9');
+      await settled(page);
+      got = await saved(() => page.keyboard.press('Control+S'));
+      assert.equal(got.name, 'MENU.txt');
+      assert.ok(got.bytes.equals(Buffer.concat([fs.readFileSync(path.join(SOURCE, 'examples', 'menu.txt')),
+        Buffer.from('\r\n9')])), 'the edited program with its CR LF line ends');
+      const raw = writeInput('raw-saved.bin', rawBytes());
+      await chooseFile(page, raw, 'MAIN');
+      got = await saved(() => page.getByRole('button', { name: 'Save program' }).click());
+      assert.equal(got.name, 'raw-saved.bin');
+      assert.ok(got.bytes.equals(rawBytes()), 'a file\'s exact bytes');
     } finally {
       await page.context().close();
     }

@@ -65,6 +65,13 @@ export function downloadName() {
   return (dot > 0 ? info.fileName.slice(0, dot) : info.fileName) + '.out';
 }
 
+// The name Save program gives the program: the file's, or for edited
+// work its name with `.txt`.
+export function programFileName() {
+  const info = editor.info();
+  return info.edited ? `${programName()}.txt` : info.fileName;
+}
+
 // The program's description, as the page keeps it across a reload: its
 // file name, where it comes from, whether it was edited.
 export function programDescription() {
