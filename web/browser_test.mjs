@@ -1535,6 +1535,52 @@ describe('work never lost', () => {
   });
 });
 
+// Pastes `text` over the whole program, as from the clipboard, without
+// waiting for what follows.
+async function pasteOnly(page, text) {
+  await programEditor(page).click();
+  await page.keyboard.press('Control+A');
+  await programEditor(page).evaluate((content, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// The text of the program editor's line with the cursor.
+const cursorLine = (page) => page.locator('#editor .cm-activeLine').textContent();
+
+describe('what is shown belongs to the text shown', () => {
+  test('pasted over, a program too large to follow: structure and problems marked out of date, going nowhere until Convert', { timeout: 120_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'countdown');
+      await page.locator('#structure .segment').nth(1).waitFor();
+      assert.ok(await page.locator('#problems-count').textContent() !== '0 problems');
+      await pasteOnly(page, fs.readFileSync(generated(1_200_000), 'latin1'));
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
+      assert.ok(await page.locator('#structure-stale').isVisible(), 'the structure is not marked out of date');
+      const line = await cursorLine(page);
+      await page.locator('#structure .segment').nth(1).click();
+      assert.equal(await cursorLine(page), line, 'an old segment moved the cursor');
+      await programEditor(page).focus();
+      await page.keyboard.press('F8');
+      assert.equal(await cursorLine(page), line, 'F8 went to an old problem');
+      assert.match(await spoken(page, 'problems-announce'), /^These problems are of the program before your last edits/);
+      await page.getByRole('button', { name: 'Convert' }).click();
+      await settled(page);
+      await page.waitForFunction(() => document.getElementById('structure').getAttribute('aria-busy') === 'false' &&
+        document.getElementById('structure').dataset.shown === document.getElementById('result').dataset.shown);
+      assert.equal(await page.locator('#structure-stale').isVisible(), false);
+      await page.locator('#structure .segment').nth(1).click();
+      assert.match(await cursorLine(page), /GLABEL/);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('no freeze', () => {
   let page;
   before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });

@@ -16,7 +16,7 @@ import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
 import { countRows, emptyTable, tableOf } from './problem_table.js';
 import { problemsChecking, problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
-import { showNoStructure, showStructure } from './structure_view.js';
+import { showNoStructure, showStructure, structureOutOfDate } from './structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
 } from './result.js';
@@ -84,6 +84,7 @@ function showOutOfDateNow(size) {
   withdrawOutput();
   showOutOfDate(size);
   problemsOutOfDate();
+  structureOutOfDate();
 }
 
 // Takes away what belongs to an older program: at once nothing of the
@@ -96,8 +97,14 @@ function markStale(now) {
   withdrawOutput();
   problemsWaiting();
   clearTimeout(staleTimer);
-  if (now) showStale();
-  else staleTimer = setTimeout(showStale, STALE_SIGN_DELAY);
+  if (now) showStaleAll();
+  else staleTimer = setTimeout(showStaleAll, STALE_SIGN_DELAY);
+}
+
+// Marks the output and the structure as waiting for the newer program.
+function showStaleAll() {
+  showStale();
+  structureOutOfDate();
 }
 
 // Shows that there is no output for the program on screen.

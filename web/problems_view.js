@@ -212,8 +212,18 @@ function applyFix(i, kind) {
 // Goes to the problem at place `at` of the list: the cursor to its token,
 // in view, the focus in the editor if `focus`.
 function goTo(at, { focus }) {
+  if (outOfDate) {
+    sayOutOfDate();
+    return;
+  }
   const span = editor.problemSpan(rowIndex(at), false);
   if (span) editor.placeCursor(span.from, focus);
+}
+
+// Says that the problems shown go nowhere until they are current.
+function sayOutOfDate() {
+  setStatus('problems-announce', 'These problems are of the program before your last edits: ' +
+    'press Convert to check it again.');
 }
 
 // Goes to the next problem (the previous one if not `forward`) from the
@@ -239,6 +249,11 @@ function step(forward) {
 document.addEventListener('keydown', (event) => {
   if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
   if (document.querySelector('dialog[open]')) return;  // the page behind a question is out of reach
+  if (outOfDate) {
+    event.preventDefault();
+    sayOutOfDate();
+    return;
+  }
   const at = step(!event.shiftKey);
   if (at === false) {
     setStatus('problems-announce', 'No problems to go to');

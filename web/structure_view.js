@@ -28,6 +28,7 @@ export function showStructure(map, input) {
   const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
   placeServer(input.length);
   shown = state;
+  showCurrentStructure();
   markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
@@ -46,6 +47,7 @@ export function showStructure(map, input) {
 // There is no output for the program on screen, and so no structure.
 export function showNoStructure(sentence = 'No structure: there is no output for this program.') {
   shown = null;
+  showCurrentStructure();
   setLineMarks(outputEditorView(), { lines: [], noteOf: () => null });
   setLineMarks(editor.view, { lines: [] });
   list.replaceChildren();
@@ -55,6 +57,26 @@ export function showNoStructure(sentence = 'No structure: there is no output for
   $('structure-empty').textContent = sentence;
   $('structure-empty').hidden = false;
   list.dataset.shown = $('result').dataset.shown || '';
+}
+
+// The structure on screen is of the program before the edits since: it
+// stays, dimmed and said to be out of date, and choosing a segment does
+// nothing until it is the program's again.
+export function structureOutOfDate() {
+  if (!shown) return;
+  $('structure-pane').classList.add('stale');
+  $('structure-stale').hidden = false;
+}
+
+// The structure on screen is the program's.
+function showCurrentStructure() {
+  $('structure-pane').classList.remove('stale');
+  $('structure-stale').hidden = true;
+}
+
+// Whether the structure on screen is of the text in the editor.
+function current() {
+  return shown && shown.symbols && editor.view.state.doc === shown.doc;
 }
 
 // The source lines, first and last (from 1), of a symbol's range.
@@ -142,7 +164,11 @@ function setActive(i) {
 // Chooses segment `i`: the editor's cursor goes to its label (the start
 // of the program for the first), and the focus with it.
 function choose(i) {
-  if (!shown || !shown.symbols || !shown.symbols[i]) return;
+  if (!current()) {
+    structureOutOfDate();
+    return;
+  }
+  if (!shown.symbols[i]) return;
   setActive(i);
   const symbol = shown.symbols[i];
   const view = editor.view;
@@ -169,7 +195,7 @@ list.addEventListener('keydown', (event) => {
 // lines are marked, and brought into sight.
 function markOutputOf(line) {
   const view = outputEditorView();
-  if (!shown || !shown.map) return;
+  if (!shown || !shown.map || editor.view.state.doc !== shown.doc) return;
   setLineMarks(view, { lines: outputLinesOf(shown.map, line), scroll: true });
   setLineMarks(editor.view, { lines: [] });
 }
