@@ -1581,6 +1581,59 @@ describe('what is shown belongs to the text shown', () => {
   });
 });
 
+describe('line ends always the text\'s', () => {
+  // The numbers of the program editor's lines drawn, and whether any
+  // shows a control character as a box.
+  const drawnLines = (page) => page.evaluate(() => ({
+    last: Math.max(...[...document.querySelectorAll('#editor .cm-lineNumbers .cm-gutterElement')]
+      .filter((e) => e.offsetHeight > 0).map((e) => Number(e.textContent) || 0)),
+    boxes: document.querySelectorAll('#editor .cm-specialChar').length,
+  }));
+  // The program's bytes, as Save program gives them.
+  const savedBytes = async (page) => {
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Save program' }).click()]);
+    return fs.readFileSync(await download.path());
+  };
+  const lines = Array.from({ length: 40 }, (_, i) => (i === 0 ? '\\<<' : i === 39 ? '\\>>' : `${i} @ line ${i}`));
+
+  test('a program pasted over another is split at its own line ends, LF over CR LF and CR LF over LF', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      for (const [example, ends] of [['menu', '\n'], ['sum', '\r\n']]) {
+        await openExample(page, example);
+        const pasted = lines.join(ends);
+        await pasteProgram(page, pasted);
+        assert.deepEqual(await drawnLines(page), { last: 40, boxes: 0 }, `${JSON.stringify(ends)} pasted over ${example}`);
+        assert.ok((await savedBytes(page)).equals(Buffer.from(pasted)), `${JSON.stringify(ends)}: the bytes pasted`);
+        await expectSameOnScreen(page, writeInput(`pasted-${example}.txt`, pasted),
+          await page.getByLabel('Main function name').inputValue());
+      }
+      // Put into a part of it, pasted lines take the program's line ends.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await programEditor(page).evaluate((content) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '\nA\nB');
+        content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      });
+      await settled(page);
+      assert.deepEqual(await drawnLines(page), { last: 42, boxes: 0 });
+      assert.ok((await savedBytes(page)).equals(Buffer.from(lines.join('\r\n') + '\r\nA\r\nB')));
+      // Undo gives back the program as it was, its line ends with it.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Z');
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await page.locator('#program-meta').textContent(), 'example sum.txt');
+      assert.ok((await savedBytes(page)).equals(fs.readFileSync(path.join(SOURCE, 'examples', 'sum.txt'))));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('no freeze', () => {
   let page;
   before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
