@@ -1581,6 +1581,43 @@ describe('what is shown belongs to the text shown', () => {
   });
 });
 
+describe('no green over problems', () => {
+  // Whether the language server refuses a quote in a label's new name.
+  const quoteRefused = fs.readFileSync(path.join(SOURCE, 'lsp', 'rename.cc'), 'utf8').includes('{"\'"');
+
+  test('with no main function name nothing was checked; a name the calculator cannot store is a problem', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'sum');
+      await page.getByLabel('Main function name').fill('');
+      await settled(page);
+      assert.equal(await page.locator('#problems-empty').textContent(), 'Nothing was checked: give the main function a name.');
+      assert.equal(await page.locator('#problems-count').textContent(), 'Not checked');
+      assert.notEqual(await page.locator('#problems-empty').evaluate((e) => getComputedStyle(e).color),
+        await page.locator('#status').evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ok')));
+      const names = [['A B', 'whitespace'], [' ', 'whitespace'], ['"Q', 'a "']];
+      if (quoteRefused) names.push(["X'Y", "'"]);
+      for (const [name, why] of names) {
+        await page.getByLabel('Main function name').fill(name);
+        await settled(page);
+        const rows = await problemRows(page);
+        assert.equal(rows.length, 1, `${name}: ${rows}`);
+        assert.ok(rows[0].startsWith('\u2014 The main function\'s name cannot be stored as one name: a name cannot hold ' + why),
+          `${name}: ${rows[0]}`);
+        assert.match(rows[0], /\[main-name\] VELDOR$/);
+        assert.notEqual(await page.locator('#status').getAttribute('class'), 'status ok', `${name}: green`);
+        assert.match(await page.locator('#status').textContent(), /^The output is complete, with 1 problem \(1 error\)/);
+      }
+      await page.getByLabel('Main function name').fill('MAIN');
+      await settled(page);
+      assert.equal(await page.locator('#status').getAttribute('class'), 'status ok');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('line ends always the text\'s', () => {
   // The numbers of the program editor's lines drawn, and whether any
   // shows a control character as a box.

@@ -4,7 +4,7 @@
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
 // `createVeldor`. Called in the page, the function returns { run,
-// canAnalyse, tables, packRows, lsp }; called as a worker's script with
+// canAnalyse, tables, packRows, lsp, whyNoName }; called as a worker's script with
 // `inWorker` true, it answers the page's messages instead.
 
 // A growing byte buffer for what a run writes to standard output or
@@ -276,6 +276,19 @@ async function lsp(message) {
   return { fresh, messages: answer };
 }
 
+// Why `name`, the main function's, cannot be stored as one name, by the
+// language server's rule for a label's name, or '' where it can.
+async function whyNoName(name) {
+  const module = await ready();
+  const bytes = new TextEncoder().encode(name);
+  const at = copyIn(module, bytes);
+  try {
+    return module.UTF8ToString(module._veldor_why_no_name(at, bytes.length));
+  } finally {
+    module._free(at);
+  }
+}
+
 // The commands' tables of statuses and messages and the kinds of
 // findings, as veldor_tables gives them: read once.
 let tables = null;
@@ -384,4 +397,4 @@ if (inWorker) {
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables, packRows, lsp };
+return { run, canAnalyse, tables: readTables, packRows, lsp, whyNoName };

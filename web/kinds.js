@@ -22,6 +22,8 @@ const NOTES = {
     'around it are one token, so a GLABEL or GOTOGL there is no keyword.',
   'pasted-glyph': 'A «, » or → pasted from a page or a display is ordinary text to VELDOR, ' +
     'not \\<<, \\>> or \\->.',
+  'main-name': 'The main function\'s name is written into the output as the name its segment is stored ' +
+    'under: one the calculator cannot read back as one name breaks the output.',
   checker: 'The checker could not read the program to its end, so it found nothing past that point.',
   error: 'The conversion failed: nothing is offered for download.',
 };

@@ -99,8 +99,9 @@ function sameRows(a, b) {
 // Fills the pane with `rows` (a table) for `version`, the program on
 // screen; `more` while the checker's findings are still to come;
 // `checker` whether there is a checker at all; `labels` the program's
-// label names; `kinds` the engine's text of each kind.
-export function showProblems(rows, { more, version, checker, labels = [], kinds = null }) {
+// label names; `kinds` the engine's text of each kind; `unchecked`, where
+// nothing was checked, the sentence saying why.
+export function showProblems(rows, { more, version, checker, labels = [], kinds = null, unchecked = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
   $('problems-pane').classList.remove('stale', 'checking');
@@ -115,12 +116,13 @@ export function showProblems(rows, { more, version, checker, labels = [], kinds 
   }
   const count = table.count;
   filter.closest('.field').hidden = count === 0 && !filter.value;
-  setStatus('problems-count', more ? 'Checking\u2026' : countSentence(countRows(table)));
+  setStatus('problems-count', more ? 'Checking\u2026' : unchecked ? 'Not checked' : countSentence(countRows(table)));
   const empty = $('problems-empty');
   empty.hidden = count > 0 || more;
-  empty.textContent = checker
+  empty.classList.toggle('unchecked', unchecked !== null);
+  empty.textContent = unchecked ?? (checker
     ? 'No problems: the checker found nothing and the converter printed no message.'
-    : 'No problems listed: this build has no checker; what the converter printed is in Messages.';
+    : 'No problems listed: this build has no checker; what the converter printed is in Messages.');
   box.setAttribute('aria-busy', String(more));
   box.dataset.shown = more ? '' : String(version);
 }
