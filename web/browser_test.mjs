@@ -454,16 +454,22 @@ for (const [where, url] of ORIGINS) {
       }
     });
 
-    test('lists each warning as a row of its own; Messages keeps the command\'s bytes', { timeout: 60_000 }, async () => {
+    test('lists each warning in a row; one the checker finds too is one row saying both; Messages keeps the command\'s bytes', { timeout: 60_000 }, async () => {
       const input = writeInput('two_warnings.txt', CASES[4][1]);
       const { got } = await expectSame(page, input, 'MAIN');
       assert.equal(got.messages,
         'Warning!  Label definiton "A" not in top level!Warning!  Label definiton "B" not in top level!');
-      const own = got.problems.filter((row) => row.endsWith(' VELDOR'));
-      assert.deepEqual(own.map((row) => row.replace(/^\S+ /, '')), [
-        'Warning!  Label definiton "A" not in top level! [not-top-level] VELDOR',
-        'Warning!  Label definiton "B" not in top level! [not-top-level] VELDOR',
+      const checker = runChecker(input, 'MAIN').filter((row) => row.endsWith(' [not-top-level]'));
+      assert.equal(checker.length, 2);
+      assert.deepEqual(got.problems.filter((row) => / VELDOR(-check)?$/.test(row) && !row.endsWith(' and VELDOR')), [],
+        'a label off the top level in two rows');
+      assert.deepEqual(got.problems.filter((row) => row.endsWith(' VELDOR-check and VELDOR')),
+        checker.map((row) => `${row} VELDOR-check and VELDOR`));
+      assert.deepEqual(await page.locator('#problems .also').allTextContents(), [
+        'VELDOR: Warning!  Label definiton "A" not in top level!',
+        'VELDOR: Warning!  Label definiton "B" not in top level!',
       ]);
+      assert.equal(await page.locator('#problems-count').textContent(), '2 problems: 2 warnings');
       const utf8 = await expectSame(page, writeInput('utf8.txt', UTF8_WARNING), 'MAIN');
       assert.equal(utf8.got.messages, 'Warning!  Label definiton "ÉTAPE" not in top level!');
     });
@@ -504,7 +510,8 @@ for (const [where, url] of ORIGINS) {
         const input = file === 'countdown.txt' ? path.join(SOURCE, 'examples', file) : path.join(work, 'inputs', file);
         await chooseFile(page, input, name);
         const rows = await problemRows(page);
-        const found = rows.filter((row) => row.endsWith(' VELDOR-check')).map((row) => row.replace(/ VELDOR-check$/, ''));
+        const found = rows.filter((row) => / VELDOR-check( and VELDOR)?$/.test(row))
+          .map((row) => row.replace(/ VELDOR-check( and VELDOR)?$/, ''));
         assert.deepEqual(found.sort(), runChecker(input, name).sort(), `${file}: the checker's rows`);
         for (const row of rows) assert.match(row, /^\d+:\d+ /, `${file}: a row without its position: ${row}`);
       }
@@ -1677,9 +1684,13 @@ describe('no freeze', () => {
   after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
 
   // How many problems the two commands give on `input`: the checker's
-  // findings and the converter's warnings, each a row.
-  const problemCount = (input) => runChecker(input, 'MAIN').length +
-    (runCommand(input, 'MAIN').stdout.toString('latin1').match(/Warning!/g) || []).length;
+  // findings and the converter's warnings, each a row, but one row for a
+  // label off the top level, which both find.
+  const problemCount = (input) => {
+    const found = runChecker(input, 'MAIN');
+    const warnings = (runCommand(input, 'MAIN').stdout.toString('latin1').match(/Warning!/g) || []).length;
+    return found.length + warnings - found.filter((row) => row.endsWith(' [not-top-level]')).length;
+  };
 
   test('after a keystroke in a program over 1 MB its output and problems stay, marked out of date, until Convert', { timeout: 120_000 }, async () => {
     const input = generated(1_500_000, true);

@@ -147,7 +147,8 @@ const problemHover = hoverTooltip((view, pos) => {
         const severity = document.createElement('strong');
         severity.textContent = field.table.error[i] ? 'Error: ' : 'Warning: ';
         const { text, kinds, kind, textStart } = field.table;
-        item.append(severity, `${text.slice(textStart[i], textStart[i + 1])} [${kinds[kind[i]]}]`);
+        // A mistake both tools found: the finding, then the converter's warning.
+        item.append(severity, `${text.slice(textStart[i], textStart[i + 1]).replace('\n', ' \u2014 VELDOR: ')} [${kinds[kind[i]]}]`);
         dom.append(item);
       }
       return { dom };

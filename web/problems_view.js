@@ -56,10 +56,23 @@ function renderRow(i, element) {
   element.replaceChildren();
   part('sign', severity.sign, true);
   part('severity', severity.word);
+  const { text, also } = textsOf(row);
   part('where', row.line ? `${row.line}:${row.column}` : '\u2014');
-  part('text', row.text);
+  part('text', text);
+  if (also) part('also', `VELDOR: ${also}`);
   part('kind', `[${row.kind}]`);
-  part('source', row.source === 'check' ? 'VELDOR-check' : 'VELDOR');
+  part('source', SOURCE_NAMES[row.source]);
+}
+
+// Who found a row, in words.
+const SOURCE_NAMES = { check: 'VELDOR-check', convert: 'VELDOR', both: 'VELDOR-check and VELDOR' };
+
+// The texts of a row: its own, and, where the checker and the converter
+// both found it, the converter's warning beside the checker's finding.
+function textsOf(row) {
+  if (row.source !== 'both') return { text: row.text, also: '' };
+  const cut = row.text.indexOf('\n');
+  return { text: row.text.slice(0, cut), also: row.text.slice(cut + 1) };
 }
 
 // Marks the list as waiting for the newer program's problems.
@@ -181,7 +194,8 @@ function showCurrent(at) {
   $('detail-severity').className = 'severity ' + row.severity;
   $('detail-where').textContent = row.line ? `line ${row.line}, column ${row.column}` : 'no place in the program';
   $('detail-kind').textContent = row.kind;
-  $('detail-text').textContent = row.text;
+  const { text, also } = textsOf(row);
+  $('detail-text').textContent = also ? `${text}. VELDOR warns of it too: ${also}` : text;
   $('detail-note').textContent = kindNote(row.kind, kindTexts);
   const fix = fixOf(i, row);
   const button = $('problem-fix');
@@ -268,6 +282,6 @@ document.addEventListener('keydown', (event) => {
   if (!inList) {
     const row = rowAt(table, rowIndex(at));
     setStatus('problems-announce', `${severityOf(row).word} ${(at + 1).toLocaleString('en')} of ` +
-      `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${row.text} [${row.kind}]`);
+      `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${textsOf(row).text} [${row.kind}]`);
   }
 });
