@@ -846,6 +846,26 @@ describe('the structure and the language server', () => {
     await settled(page);
   });
 
+  test('a segment chosen puts the cursor on its label\'s name; a label defined twice is entered at the definition that stands; F2 off a name says why', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await page.locator('#structure [role=option]').nth(1).click();
+    await page.keyboard.type('Z');
+    await settled(page);
+    assert.equal(await page.locator('#editor .cm-line').nth(6).textContent(), 'GLABEL ZADD');
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    await pasteProgram(page, '\\<<\nGLABEL A 1\nGLABEL A 2\nGOTOGL A\n\\>>');
+    await structureSettled(page);
+    const notes = await page.locator('#output .cm-line').evaluateAll((lines) => lines
+      .filter((l) => l.querySelector('.cm-jump-note'))
+      .map((l) => [l.firstChild.textContent, l.querySelector('.cm-jump-note').textContent]));
+    assert.deepEqual(notes, [['#6FD1h SYSEVAL A', '\u2192 line 3']]);
+    await wordOn(page, 2, '1').click();
+    await page.keyboard.press('F2');
+    await page.locator('.cm-lsp-message-error').filter({ hasText: /^Cannot rename here: ./ }).waitFor({ timeout: 10_000 });
+    await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
+  });
+
   test('an output line marks the source line it came from; a source line marks its output lines; jumps say where they go', { timeout: 60_000 }, async () => {
     await openMenu();
     const want = runCommand(menu, 'MENU').output.toString('latin1').split('\r\n');

@@ -39,10 +39,12 @@ export function kindNote(kind, kindTexts) {
 // The kinds the page explains in its own words.
 export const EXPLAINED_KINDS = Object.keys(NOTES);
 
-// The number of single-character edits that turn `a` into `b`, or
+// The number of single-character edits that turn `a` into `b`, a swap
+// of two characters side by side one edit (`TABEL` for `TABLE`), or
 // `limit` + 1 once it is sure to be more than `limit`.
 export function editDistance(a, b, limit = Infinity) {
   if (Math.abs(a.length - b.length) > limit) return limit + 1;
+  let before = null;
   let previous = Array.from({ length: b.length + 1 }, (_, j) => j);
   for (let i = 1; i <= a.length; i++) {
     const current = [i];
@@ -50,9 +52,12 @@ export function editDistance(a, b, limit = Infinity) {
     for (let j = 1; j <= b.length; j++) {
       current[j] = Math.min(previous[j] + 1, current[j - 1] + 1,
         previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      if (before && i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1])
+        current[j] = Math.min(current[j], before[j - 2] + 1);
       best = Math.min(best, current[j]);
     }
     if (best > limit) return limit + 1;
+    before = previous;
     previous = current;
   }
   return previous[b.length];

@@ -97,6 +97,12 @@ test('a failed conversion is a row of the converter\'s with its message from the
     '1:22 Premature end of file! [premature-end] convert',
   ]);
   assert.deepEqual(rowsOf(PREMATURE, premature).map((r) => [r.offset, r.end]).at(-1), [21, 27]);
+  // A premature end the only finding keeps its place.
+  const only = packed({ status: 'ended', prematureEnd: true, warnings: [], findings: [{ kind: 'premature-end',
+    severity: 'warning', text: 'GLABEL has no name behind it', at: { line: 3, column: 5, offset: 12, end: 18 } }] });
+  assert.deepEqual(shown(rowsOf(only, premature)), ['3:5 GLABEL has no name behind it [premature-end] check',
+    '3:5 Premature end of file! [premature-end] convert']);
+  assert.deepEqual(rowsOf(only, premature).map((r) => [r.offset, r.end]), [[12, 18], [12, 18]]);
   assert.equal(premature[0].line, 0, 'the conversion\'s own row was changed');
   // Any other failure keeps no position, at the end; a conversion, or a
   // page with no tables, gives no row.
