@@ -854,12 +854,19 @@ describe('the structure and the language server', () => {
     assert.equal(await page.locator('#editor .cm-line').nth(6).textContent(), 'GLABEL ZADD');
     await page.keyboard.press('Control+Z');
     await settled(page);
-    await pasteProgram(page, '\\<<\nGLABEL A 1\nGLABEL A 2\nGOTOGL A\n\\>>');
+    await pasteProgram(page, '\\<<\nGLABEL A 1\nGLABEL A 2\nGOTOGL A\nGOTOGL NOWHERE\n\\>>');
     await structureSettled(page);
     const notes = await page.locator('#output .cm-line').evaluateAll((lines) => lines
       .filter((l) => l.querySelector('.cm-jump-note'))
       .map((l) => [l.firstChild.textContent, l.querySelector('.cm-jump-note').textContent]));
-    assert.deepEqual(notes, [['#6FD1h SYSEVAL A', '\u2192 line 3']]);
+    assert.deepEqual(notes, [['#6FD1h SYSEVAL A', '\u2192 line 3'],
+      ['#6FD1h SYSEVAL NOWHERE', '\u2192 no label of this name: the name is evaluated']]);
+    // F12 on the jump to no label says why it goes nowhere.
+    await wordOn(page, 5, 'NOWHERE').click();
+    await page.keyboard.press('F12');
+    await page.locator('.cm-lsp-message-error').filter({ hasText: /^Nothing to go to: no GLABEL/ }).waitFor({ timeout: 10_000 });
+    await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
+    assert.equal(await page.locator('#editor .cm-activeLine').textContent(), 'GOTOGL NOWHERE');
     await wordOn(page, 2, '1').click();
     await page.keyboard.press('F2');
     await page.locator('.cm-lsp-message-error').filter({ hasText: /^Cannot rename here: ./ }).waitFor({ timeout: 10_000 });
@@ -1086,18 +1093,20 @@ describe('following the problems', () => {
 
   test('F8 and Shift+F8 go to the next and previous problem from the cursor, the list following, each read out', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
-    assert.equal(await page.getByRole('status').filter({ hasText: /^4 problems: 4 warnings$/ }).count(), 1,
+    assert.equal(await page.getByRole('status').filter({ hasText: /^3 problems: 3 warnings$/ }).count(), 1,
       'the count is not in a live region');
     await programEditor(page).click();
     await page.keyboard.press('Control+Home');
-    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '7:16', 3], ['F8', '8:10', 4], ['F8', '6:26', 1],
-      ['Shift+F8', '8:10', 4], ['Shift+F8', '7:16', 3]];
+    // The label off the top level, which the checker and the converter
+    // both find, is one stop.
+    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '8:10', 3], ['F8', '6:26', 1],
+      ['Shift+F8', '8:10', 3], ['Shift+F8', '7:16', 2]];
     for (const [key, where, at] of steps) {
       await page.keyboard.press(key);
       assert.equal(await cursorAt(page), where, `${key} to ${where}`);
       assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor lost the focus');
       assert.deepEqual(await currentRow(page).then((r) => [r.at, r.where, r.selected]), [at, where, 'true']);
-      assert.match(await spoken(page, 'problems-announce'), new RegExp(`^Warning ${at} of 4, line ${where.replace(':', ', column ')}: `));
+      assert.match(await spoken(page, 'problems-announce'), new RegExp(`^Warning ${at} of 3, line ${where.replace(':', ', column ')}: `));
     }
     // From wherever the cursor is put: the next one after it.
     await page.keyboard.press('Control+Home');
@@ -1117,7 +1126,7 @@ describe('following the problems', () => {
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'problems');
     assert.equal(await page.locator('#problems [tabindex]').count(), 0, 'a row is a stop of its own');
-    for (const [key, at] of [['ArrowDown', 2], ['End', 4], ['ArrowUp', 3], ['Home', 1], ['PageDown', 4]])  {
+    for (const [key, at] of [['ArrowDown', 2], ['End', 3], ['ArrowUp', 2], ['Home', 1], ['PageDown', 3]])  {
       await page.keyboard.press(key);
       assert.equal((await currentRow(page)).at, at, key);
     }
@@ -1140,7 +1149,7 @@ describe('following the problems', () => {
     await page.locator('#problems-filter').selectOption('undefined-label');
     assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:26']);
     await page.locator('#problems-filter').selectOption('');
-    assert.equal((await problemRows(page)).length, 4);
+    assert.equal((await problemRows(page)).length, 3);
     await page.locator('#problems').focus();
     await page.keyboard.press('Home');
     assert.match(await page.locator('#detail-note').textContent(), /no GLABEL in this file defines/);
@@ -1194,7 +1203,7 @@ describe('a status that tells the truth', () => {
 
   test('green only for a complete output with no problem found; with problems how many, of which severity; else why not', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
-    assert.deepEqual(await status(), ['status warn', 'The output is complete, with 4 problems (4 warnings). ' +
+    assert.deepEqual(await status(), ['status warn', 'The output is complete, with 3 problems (3 warnings). ' +
       'It converts, but may not do what the program says: see Problems.']);
     await openExample(page, 'sum');
     assert.deepEqual(await status(), ['status ok', 'The output is complete: no problems found.']);
@@ -1754,7 +1763,7 @@ describe('no freeze', () => {
     const pause = await page.evaluate(() => { window.watching = false; return window.longestPause; });
     t.diagnostic(`10 MB with its problems: longest gap between frames ${pause.toFixed(0)} ms`);
     const rows = problemCount(input);
-    assert.ok(rows > 80_000, `only ${rows} problems`);
+    assert.ok(rows > 70_000, `only ${rows} problems`);
     assert.equal(await page.locator('#problems-count').textContent(), `${rows.toLocaleString('en')} problems: ${rows.toLocaleString('en')} warnings`);
     assert.equal(await page.locator('#problems [role="option"]').first().getAttribute('aria-setsize'), String(rows));
     assert.ok(await page.locator('#problems [role="option"]').count() < 60, 'rows out of sight are drawn');
@@ -1869,7 +1878,7 @@ describe('the page for everyone', () => {
         const where = row.querySelector('.where').getBoundingClientRect();
         return { top: box.top, bottom: box.bottom, textBelow: text.top >= where.bottom - 1, textWidth: text.width };
       }));
-      assert.equal(rows.length, 4);
+      assert.equal(rows.length, 3);  // the label off the top level one row of both
       rows.forEach((row, i) => {
         assert.ok(row.textBelow && row.textWidth > 250, `row ${i}: its text is squeezed: ${JSON.stringify(row)}`);
         if (i > 0) assert.ok(row.top >= rows[i - 1].bottom - 1, `row ${i} lies over row ${i - 1}`);
