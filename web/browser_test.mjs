@@ -1654,6 +1654,28 @@ describe('no green over problems', () => {
   });
 });
 
+describe('the page stays where it is put', () => {
+  test('typing in the program never scrolls the window, the Structure list drawn anew below it', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1](), { width: 1280, height: 900 });
+    try {
+      await openExample(page, 'menu');
+      await structureSettled(page);
+      await page.locator('#structure [role=option]').nth(3).click();  // the list's cursor on its last row
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Home');
+      for (const key of ['1', ' ', '2']) {
+        await page.keyboard.type(key);
+        await settled(page);
+        await structureSettled(page);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, `the window scrolled at the key ${JSON.stringify(key)}`);
+      }
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('line ends always the text\'s', () => {
   // The numbers of the program editor's lines drawn, and whether any
   // shows a control character as a box.

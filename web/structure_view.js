@@ -158,7 +158,17 @@ function setActive(i) {
   active = Math.max(0, Math.min(i, items.length - 1));
   for (let k = 0; k < items.length; k++) items[k].setAttribute('aria-selected', String(k === active));
   list.setAttribute('aria-activedescendant', items[active].id);
-  items[active].scrollIntoView({ block: 'nearest' });
+  revealInList(items[active]);
+}
+
+// Scrolls the list, and nothing around it, so that `item` is in its
+// sight: the page stays where the user put it as the list is drawn anew
+// at each keystroke.
+function revealInList(item) {
+  const box = list.getBoundingClientRect();
+  const place = item.getBoundingClientRect();
+  if (place.top < box.top) list.scrollTop -= box.top - place.top;
+  else if (place.bottom > box.bottom) list.scrollTop += Math.min(place.bottom - box.bottom, place.top - box.top);
 }
 
 // Chooses segment `i`: the editor's cursor goes to its label (the start
