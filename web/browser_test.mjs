@@ -777,9 +777,30 @@ const inSight = (locator) => locator.evaluate((e) => {
   const scroller = e.closest('.cm-scroller').getBoundingClientRect();
   return box.top >= scroller.top && box.bottom <= scroller.bottom;
 });
-// The rows of the Structure list, each its parts' texts.
-const structureRows = (page) => page.locator('#structure [role=option]').evaluateAll((rows) =>
-  rows.map((row) => [...row.children].map((part) => part.textContent)));
+// The rows of the Structure list, each its parts' texts: read as a person
+// reads a long list, scrolling it from top to bottom (only the rows in
+// sight are made).
+const structureRows = (page) => page.evaluate(async () => {
+  const box = document.getElementById('structure');
+  const rows = new Map();
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const read = () => {
+    for (const row of box.querySelectorAll('[role="option"]'))
+      rows.set(Number(row.getAttribute('aria-posinset')), [...row.children].map((part) => part.textContent));
+  };
+  const top = box.scrollTop;
+  box.scrollTop = 0;
+  await frame();
+  read();
+  while (box.scrollTop + box.clientHeight < box.scrollHeight - 1) {
+    box.scrollTop += box.clientHeight;
+    await frame();
+    read();
+  }
+  box.scrollTop = top;
+  await frame();
+  return [...rows].sort((a, b) => a[0] - b[0]).map((row) => row[1]);
+});
 // Waits until the Structure list belongs to the program on screen.
 const structureSettled = (page) => page.waitForFunction(() => {
   const list = document.getElementById('structure');
@@ -1018,6 +1039,9 @@ describe('the structure and the language server', () => {
     await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter').textContent === String(n), labelLine);
     const sizes = segmentBytes(runCommand(writeInput('big-typed.txt',
       Buffer.concat([fs.readFileSync(big), Buffer.from(` GOTOGL ${firstLabel[1]}`)])), 'MAIN').output);
+    // Only the rows in sight are made, however many segments.
+    assert.ok(sizes.length > 200, `${sizes.length} segments`);
+    assert.ok(await page.locator('#structure [role=option]').count() < 60, 'segments out of sight are drawn');
     assert.deepEqual((await structureRows(page)).map((row) => row[3]), sizes.map((n) =>
       n < 1000 ? `${n} bytes` : `${(n / 1e3).toFixed(1)} kB`));
     await openMenu();
