@@ -1902,6 +1902,35 @@ describe('the page for everyone', () => {
     });
   }
 
+  test('the chosen problem\'s place and source 4.5:1 in either mode; the hints tied to what they describe; the Examples button named in words', { timeout: 60_000 }, async () => {
+    for (const scheme of ['dark', 'light']) {
+      const page = await openPage(ORIGINS[0][1](), { scheme });
+      try {
+        await openExample(page, 'countdown');
+        await page.locator('#problems').focus();
+        await page.keyboard.press('Home');
+        const colours = await page.locator('#problems [aria-selected="true"]').evaluate((row) => {
+          const colour = (part) => getComputedStyle(row.querySelector(part)).color;
+          return { ground: getComputedStyle(row).backgroundColor, where: colour('.where'), source: colour('.source'),
+            text: colour('.text') };
+        });
+        for (const part of ['where', 'source', 'text'])
+          assert.ok(contrast(colours[part], colours.ground) >= 4.5,
+            `${scheme}: the chosen row's ${part} ${contrast(colours[part], colours.ground).toFixed(2)}:1`);
+        if (scheme === 'dark') continue;
+        for (const [element, hint] of [[programEditor(page), /^Ctrl\+F searches/], [page.locator('#problems'), /^F8 and Shift\+F8/],
+          [page.locator('#structure'), /^The segments as the calculator stores them/]]) {
+          const id = await element.getAttribute('aria-describedby');
+          assert.ok(id, 'no hint tied');
+          assert.match((await page.locator(`#${id}`).textContent()).trim(), hint);
+        }
+        assert.equal(await page.getByRole('button', { name: 'Open an example…', exact: true }).count(), 1);
+      } finally {
+        await page.context().close();
+      }
+    }
+  });
+
   test('on a phone the result comes into view and nothing scrolls sideways', { timeout: 120_000 }, async () => {
     const page = await openPage(ORIGINS[1][1](), { width: 390, height: 844 });
     try {

@@ -44,12 +44,12 @@ const calculatorLanguage = StreamLanguage.define({
 });
 
 // The program editor in `parent`, its content labelled by the element
-// `labelId`. `onChange({ opened, info })` follows every change of the
+// `labelId` and described by the element `describedBy` (its keys). `onChange({ opened, info })` follows every change of the
 // text or of the program's description (program_info.js): `opened` where
 // a program was opened, or its opening undone or redone, `info` the
 // description where it changed, else null. `extensions` add to it (the
 // language server's navigation, the marked lines).
-export function createProgramEditor(parent, labelId, onChange, extensions = []) {
+export function createProgramEditor(parent, labelId, describedBy, onChange, extensions = []) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -65,7 +65,8 @@ export function createProgramEditor(parent, labelId, onChange, extensions = []) 
         syntaxHighlighting(classHighlighter),
         problemMarks(),
         keymap.of([...historyKeymap, indentWithTab]),
-        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, tabindex: '0', spellcheck: 'false',
+        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-describedby': describedBy,
+          tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
         EditorView.updateListener.of((update) => {
           const effects = update.transactions.flatMap((tr) => tr.effects.filter((e) => e.is(setInfo)));

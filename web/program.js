@@ -22,7 +22,7 @@ export function onProgramChange(callback) {
 let openedQuietly = true;  // the program being opened leaves the page where it is scrolled
 let opening = 0;           // counts the programs opened, the newest the one to show
 
-export const editor = createProgramEditor($('editor'), 'program-label', ({ opened, info }) => {
+export const editor = createProgramEditor($('editor'), 'program-label', 'program-keys', ({ opened, info }) => {
   if (info) showInfo(info);
   changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
   openedQuietly = true;
