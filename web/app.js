@@ -16,6 +16,7 @@
 //   work_store.js     the program kept in the browser across a reload
 //   replace_question.js  the question before edited work is replaced
 //   save_program.js   Save program (Ctrl+S): the program's own bytes
+//   keys_help.js      the list of keys (F1)
 import { changed } from './follow.js';
 import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
@@ -24,6 +25,7 @@ import { isEdited, loadProgram, onProgramChange } from './program.js';
 import { textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
+import './keys_help.js';
 import { newestWork, openWork, reloaded, sameBytes, tabWork } from './work_store.js';
 
 const fileInput = $('file');

@@ -1700,6 +1700,44 @@ describe('the page stays where it is put', () => {
   });
 });
 
+describe('what playground users expect', () => {
+  test('Ctrl+G goes to a line, Ctrl+/ comments one out and back in, F1 and ? list the keys', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'menu');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Home');
+      await page.keyboard.press('Control+g');
+      await page.locator('#editor .cm-panel input[name=line]').waitFor({ timeout: 10_000 });
+      await page.keyboard.type('7');
+      await page.keyboard.press('Enter');
+      assert.equal(await cursorLine(page), 'GLABEL ADD');
+      await page.keyboard.press('Control+/');
+      await settled(page);
+      assert.match(await cursorLine(page), /^@ ?GLABEL ADD$/);
+      await page.keyboard.press('Control+/');
+      await settled(page);
+      assert.equal(await cursorLine(page), 'GLABEL ADD');
+      const keys = page.locator('#keys-dialog');
+      await page.keyboard.press('F1');
+      assert.ok(await keys.isVisible(), 'F1 lists no keys');
+      assert.match(await keys.textContent(), /Ctrl\+S.*Ctrl\+G.*F8.*F12.*F2/s);
+      await page.keyboard.press('Escape');
+      assert.equal(await keys.isVisible(), false);
+      assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the focus did not come back');
+      // In the program ? is typed; elsewhere it lists the keys.
+      await page.getByRole('button', { name: 'Open an example…', exact: true }).focus();
+      await page.keyboard.press('?');
+      assert.ok(await keys.isVisible(), '? lists no keys');
+      await page.getByRole('button', { name: 'Close' }).click();
+      assert.equal(await keys.isVisible(), false);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('line ends always the text\'s', () => {
   // The numbers of the program editor's lines drawn, and whether any
   // shows a control character as a box.

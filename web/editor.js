@@ -1,10 +1,11 @@
 // The program editor: a CodeMirror view with line numbers, undo, search,
 // the program's colours and its problems marked (problem_marks.js).
-import { EditorState, Transaction } from '@codemirror/state';
+import { EditorState, Prec, Transaction } from '@codemirror/state';
 import { EditorView, keymap, rectangularSelection, crosshairCursor } from '@codemirror/view';
 import { history, historyKeymap, indentWithTab, isolateHistory } from '@codemirror/commands';
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
 import { classHighlighter } from '@lezer/highlight';
+import { gotoLine, searchPanelOpen } from '@codemirror/search';
 import { commonExtensions } from './code_view.js';
 import { nextSpan, startState } from './highlight.js';
 import { cursorPlace, markCurrent, markProblems, problemMarks, problemSpan } from './problem_marks.js';
@@ -65,6 +66,12 @@ export function createProgramEditor(parent, labelId, describedBy, onChange, exte
         syntaxHighlighting(classHighlighter),
         problemMarks(),
         keymap.of([...historyKeymap, indentWithTab]),
+        // Ctrl+G (and Alt+G) goes to a line, as in other playgrounds; with
+        // the search panel open it finds the next match, as there.
+        Prec.high(keymap.of([
+          { key: 'Mod-g', run: (view) => !searchPanelOpen(view.state) && gotoLine(view) },
+          { key: 'Alt-g', run: gotoLine },
+        ])),
         EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-describedby': describedBy,
           tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
