@@ -1701,6 +1701,29 @@ describe('the page stays where it is put', () => {
 });
 
 describe('what playground users expect', () => {
+  test('a quick fix for every problem of a kind at once, one step of undo', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< GLABEL LOOP 1 GOTOGL LOPP 2 GOTOGL LOPP 3 GOTOGL TABEL GLABEL TABLE \\>>');
+      await page.locator('#problems').focus();
+      await page.keyboard.press('Home');
+      const all = page.getByRole('button', { name: 'Fix all 3 of kind undefined-label' });
+      await all.click({ timeout: 10_000 });
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(),
+        '\\<< GLABEL LOOP 1 GOTOGL LOOP 2 GOTOGL LOOP 3 GOTOGL TABLE GLABEL TABLE \\>>');
+      assert.equal(await spoken(page, 'problems-announce'), 'Fixed 3 of kind undefined-label');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(),
+        '\\<< GLABEL LOOP 1 GOTOGL LOPP 2 GOTOGL LOPP 3 GOTOGL TABEL GLABEL TABLE \\>>');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   test('Ctrl+G goes to a line, Ctrl+/ comments one out and back in, F1 and ? list the keys', { timeout: 60_000 }, async () => {
     const page = await openPage(ORIGINS[0][1]());
     try {

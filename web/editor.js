@@ -143,6 +143,11 @@ export function createProgramEditor(parent, labelId, describedBy, onChange, exte
       view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: 'center' }) });
       if (focus) view.focus();
     },
+    // Makes every change of `changes` ({ from, to, insert }, apart from
+    // each other), as one step that undo takes back.
+    replaceAll(changes) {
+      view.dispatch({ changes, userEvent: 'input.fix' });
+    },
     // Replaces the text from `from` to `to` with `text`, as one step that
     // undo takes back.
     replace(from, to, text) {

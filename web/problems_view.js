@@ -204,6 +204,33 @@ function showCurrent(at) {
     button.textContent = fix.title;
     button.onclick = () => applyFix(i, row.kind);
   }
+  const all = $('problem-fix-all');
+  const others = fix ? rowsOfKind(table, row.kind) : [];
+  all.hidden = others.length < 2;
+  if (!all.hidden) {
+    all.textContent = `Fix all ${others.length.toLocaleString('en')} of kind ${row.kind}`;
+    all.onclick = () => applyFixes(row.kind);
+  }
+}
+
+// Applies the quick fix of every row of `kind` that has one, as one
+// step of undo, and says how many it fixed.
+function applyFixes(kind) {
+  if (editor.readOnly()) return;
+  const changes = [];
+  let end = -1;
+  for (const i of rowsOfKind(table, kind)) {
+    const span = editor.problemSpan(i);
+    if (!span || span.from < end) continue;  // one change a token
+    const fix = quickFix(kind, editor.slice(span.from, span.to), labelNames);
+    if (!fix) continue;
+    changes.push({ from: span.from, to: span.to, insert: fix.text });
+    end = span.to;
+  }
+  if (!changes.length) return;
+  editor.replaceAll(changes);
+  box.focus();
+  setStatus('problems-announce', `Fixed ${changes.length.toLocaleString('en')} of kind ${kind}`);
 }
 
 // The quick fix of row i, where it has one and the program can be edited.
