@@ -1142,6 +1142,12 @@ describe('following the problems', () => {
     assert.equal(await page.locator('#editor .cm-problem-current').textContent(), 'LOOP');
     const marked = await page.locator('#editor .cm-problem').allTextContents();
     for (const token of ['LOPP', 'INNER', 'LOOP']) assert.ok(marked.includes(token), `${token} is not marked whole: ${marked}`);
+    // And along the scrollbar: lines 6 to 8 of 11, warnings.
+    const ruler = await page.locator('#editor .cm-problem-ruler').evaluate((r) => [...r.children].map((m) =>
+      [Math.round((parseFloat(m.style.top) / r.clientHeight) * 11) + 1, m.className]));
+    assert.ok(ruler.length >= 3, `ruler: ${JSON.stringify(ruler)}`);
+    assert.deepEqual([...new Set(ruler.map(([line]) => line))], [6, 7, 8]);
+    assert.ok(ruler.every(([, className]) => className === 'cm-ruler-mark cm-ruler-warning'));
   });
 
   test('the list is one stop of the keyboard: the arrow keys move in it, Enter shows the problem in the program', { timeout: 60_000 }, async () => {
@@ -1875,6 +1881,11 @@ describe('no freeze', () => {
     assert.equal(await page.locator('#problems [role="option"]').first().getAttribute('aria-setsize'), String(rows));
     assert.ok(await page.locator('#problems [role="option"]').count() < 60, 'rows out of sight are drawn');
     assert.ok(await page.locator('#editor .cm-problem').count() < 300, 'marks out of sight are drawn');
+    // Along the scrollbar, where in the whole program they lie: a mark a
+    // pixel row at most.
+    const ruler = await page.locator('#editor .cm-problem-ruler').evaluate((r) =>
+      ({ height: r.clientHeight, marks: r.querySelectorAll('.cm-ruler-mark').length }));
+    assert.ok(ruler.marks > ruler.height / 2 && ruler.marks <= ruler.height, `ruler: ${JSON.stringify(ruler)}`);
     // The last problem, from the start: Shift+F8 goes round to it.
     const last = runChecker(input, 'MAIN').at(-1).split(' ')[0];
     await programEditor(page).click();
