@@ -1707,6 +1707,29 @@ describe('the page stays where it is put', () => {
 });
 
 describe('what playground users expect', () => {
+  test('on a phone, buttons do what F12, Shift+F12 and F2 do', { timeout: 60_000 }, async () => {
+    const desktop = await openPage(ORIGINS[0][1]());
+    try {
+      assert.equal(await desktop.getByRole('button', { name: 'Go to label' }).isVisible(), false);
+    } finally {
+      await desktop.context().close();
+    }
+    const page = await openPage(ORIGINS[0][1](), { width: 390, height: 844 });
+    try {
+      await openExample(page, 'menu');
+      await page.locator('#editor .cm-line').nth(3).getByText('ADD', { exact: true }).click();
+      await page.getByRole('button', { name: 'Go to label' }).click();
+      await page.waitForFunction(() => document.querySelector('#editor .cm-activeLineGutter').textContent === '7',
+        null, { timeout: 10_000 });
+      await page.getByRole('button', { name: 'Rename label' }).click();
+      await page.getByLabel('New name for ADD').waitFor({ timeout: 10_000 });
+      await page.keyboard.press('Escape');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   test('a quick fix for every problem of a kind at once, one step of undo', { timeout: 60_000 }, async () => {
     const page = await openPage(ORIGINS[0][1]());
     try {

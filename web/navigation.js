@@ -110,6 +110,19 @@ function rename(view, start, name) {
   }, (error) => say(view, `Cannot rename: ${error.message || error}`)));
 }
 
+// The buttons that do what F12, Shift+F12 and F2 do, for a phone, which
+// has no such keys: each acts at the cursor of `view`, the focus back in
+// the editor.
+export function navigationButtons(view, { goTo, references, rename: renameButton }) {
+  const act = (command) => () => {
+    view.focus();
+    command(view);
+  };
+  goTo.addEventListener('click', act(goToLabel));
+  references.addEventListener('click', act(findReferences));
+  renameButton.addEventListener('click', act(renameLabel));
+}
+
 // The program editor's part of it, for createProgramEditor.
 export function navigationExtensions() {
   return [

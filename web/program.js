@@ -8,7 +8,7 @@
 import { PIECE, budget, bytesOf, documentOf, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { followCursor, lineMarks } from './line_marks.js';
-import { navigationExtensions } from './navigation.js';
+import { navigationButtons, navigationExtensions } from './navigation.js';
 import { $, nameInput } from './page.js';
 import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
 
@@ -27,6 +27,8 @@ export const editor = createProgramEditor($('editor'), 'program-label', 'program
   changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
   openedQuietly = true;
 }, [navigationExtensions(), lineMarks(), followCursor('program')]);
+
+navigationButtons(editor.view, { goTo: $('go-to-label'), references: $('list-jumps'), rename: $('rename-label') });
 
 // Says on the page what the program is: its name and where it comes
 // from, why it is read-only, and the main function's name it brings.
