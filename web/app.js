@@ -17,6 +17,7 @@
 //   replace_question.js  the question before edited work is replaced
 //   save_program.js   Save program (Ctrl+S): the program's own bytes
 //   keys_help.js      the list of keys (F1)
+//   pane_splitter.js  the bar that shares the width out between the panes
 import { changed } from './follow.js';
 import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
@@ -26,6 +27,7 @@ import { textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
 import './keys_help.js';
+import './pane_splitter.js';
 import { newestWork, openWork, reloaded, sameBytes, tabWork } from './work_store.js';
 
 const fileInput = $('file');

@@ -1730,6 +1730,36 @@ describe('what playground users expect', () => {
     }
   });
 
+  test('the bar between the panes shares the width out, dragged or with the arrow keys', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1](), { width: 1280, height: 900 });
+    try {
+      const bar = page.getByRole('separator', { name: 'Width of the Program pane' });
+      const share = () => page.evaluate(() => {
+        const program = document.querySelector('.program-pane').getBoundingClientRect().width;
+        const output = document.getElementById('result').getBoundingClientRect().width;
+        return Math.round((program / (program + output)) * 100);
+      });
+      assert.equal(await share(), 50);
+      await bar.focus();
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await bar.getAttribute('aria-valuenow'), '60');
+      assert.ok(Math.abs(await share() - 60) <= 1, `${await share()}%`);
+      await page.keyboard.press('End');
+      assert.equal(await bar.getAttribute('aria-valuenow'), '80');
+      const box = await bar.boundingBox();
+      const panes = await page.locator('.panes').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(panes.x + panes.width * 0.3, box.y + box.height / 2, { steps: 5 });
+      await page.mouse.up();
+      assert.ok(Math.abs(Number(await bar.getAttribute('aria-valuenow')) - 30) <= 1);
+      assert.ok(Math.abs(await share() - 30) <= 2, `${await share()}%`);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   test('a quick fix for every problem of a kind at once, one step of undo', { timeout: 60_000 }, async () => {
     const page = await openPage(ORIGINS[0][1]());
     try {
@@ -2013,7 +2043,7 @@ describe('the page for everyone', () => {
           assert.ok(contrast(colours[part], colours.ground) >= 4.5,
             `${scheme}: the chosen row's ${part} ${contrast(colours[part], colours.ground).toFixed(2)}:1`);
         if (scheme === 'dark') continue;
-        for (const [element, hint] of [[programEditor(page), /^Ctrl\+F searches/], [page.locator('#problems'), /^F8 and Shift\+F8/],
+        for (const [element, hint] of [[programEditor(page), /^F1 lists every key\. Ctrl\+F searches/], [page.locator('#problems'), /^F8 and Shift\+F8/],
           [page.locator('#structure'), /^The segments as the calculator stores them/]]) {
           const id = await element.getAttribute('aria-describedby');
           assert.ok(id, 'no hint tied');
