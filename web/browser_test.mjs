@@ -1900,6 +1900,9 @@ describe('no freeze', () => {
     await page.keyboard.type('X');
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
     assert.equal(await page.locator('#status').getAttribute('class'), 'status stale');
+    // Its size as the program's line says it, CR LF line ends counted whole.
+    const size = `${((fs.statSync(input).size + 1) / 1e6).toFixed(1)} MB`;
+    assert.match(await page.locator('#status').textContent(), new RegExp(`At ${size.replace('.', '\\.')} it is too large`));
     assert.ok(await page.locator('#result').evaluate((e) => e.classList.contains('stale')), 'the output is not marked');
     assert.equal(await page.locator('#download').isVisible(), false);
     assert.deepEqual(await outputLines(page), before, 'the last output went');

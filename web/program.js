@@ -87,10 +87,14 @@ export function isEdited() {
 }
 
 // The least number of bytes the program holds: its size, or, for text
-// (whose UTF-8 takes at least a byte a character), its characters.
+// (whose UTF-8 takes at least a byte a character), its characters and
+// the whole of each line end (a CR LF is two bytes, where the editor
+// counts one), so that an ASCII text's size is told exactly.
 export function inputSizeAtLeast() {
   const info = editor.info();
-  return info.bytes ? info.bytes.length : editor.doc().length;
+  if (info.bytes) return info.bytes.length;
+  const doc = editor.doc();
+  return doc.length + (info.lineBreak.length - 1) * (doc.lines - 1);
 }
 
 // The bytes to convert now; null where `current()` says, while a large
