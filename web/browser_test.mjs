@@ -1760,6 +1760,20 @@ describe('what playground users expect', () => {
     }
   });
 
+  test('a hover tells a mistake once, though the checker and the converter both find it', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< \\<< GLABEL A \\>> GOTOGL A \\>>');
+      await page.locator('#editor .cm-problem').first().hover();
+      const tip = page.locator('#editor .cm-problem-tooltip');
+      await tip.waitFor({ timeout: 10_000 });
+      assert.equal(await tip.locator('p').count(), 1, await tip.textContent());
+      assert.match(await tip.textContent(), /^Warning: label A is not at the program's top level.* — VELDOR: Warning!  Label definiton "A" not in top level! \[not-top-level\]$/);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   test('a quick fix for every problem of a kind at once, one step of undo', { timeout: 60_000 }, async () => {
     const page = await openPage(ORIGINS[0][1]());
     try {
