@@ -2,7 +2,8 @@
 // program and the name (share.js), kept up to date as the user types,
 // and a link opened brings both back.
 import { $, nameInput, setStatus, copyText } from './page.js';
-import { currentInput, inputSizeAtLeast, loadProgram } from './program.js';
+import { currentInput, inputSizeAtLeast, isEdited, loadProgram } from './program.js';
+import { askToReplace } from './replace_question.js';
 import { encodeFragment, decodeFragment, MAX_PROGRAM } from './share.js';
 import { sizeText } from './text.js';
 
@@ -64,7 +65,17 @@ export async function openShared(shared) {
   return false;
 }
 
-window.addEventListener('hashchange', async () => { await openShared(await readAddress()); });
+// A link opened in this tab: its program replaces edited work only if so
+// answered; kept, the address holds the work again.
+window.addEventListener('hashchange', async () => {
+  const shared = await readAddress();
+  if (shared && shared.program && isEdited() &&
+      !await askToReplace('the link\'s program', 'Open the link\'s program')) {
+    await writeAddress();
+    return;
+  }
+  await openShared(shared);
+});
 
 $('copy-link').addEventListener('click', async () => {
   await writeAddress();

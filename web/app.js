@@ -14,13 +14,21 @@
 //   examples.js       the Examples menu
 //   address.js        the address as a link to the program
 //   work_store.js     the program kept in the browser across a reload
+//   replace_question.js  the question before edited work is replaced
+//   save_program.js   Save program (Ctrl+S): the program's own bytes
+//   keys_help.js      the list of keys (F1)
+//   pane_splitter.js  the bar that shares the width out between the panes
 import { changed } from './follow.js';
 import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
 import { $, nameInput, setBusy } from './page.js';
-import { loadProgram, onProgramChange } from './program.js';
+import { isEdited, loadProgram, onProgramChange } from './program.js';
 import { textToBytes } from './text.js';
-import { restoreWork } from './work_store.js';
+import { askToReplace } from './replace_question.js';
+import { saveProgram } from './save_program.js';
+import './keys_help.js';
+import './pane_splitter.js';
+import { newestWork, openWork, reloaded, sameBytes, tabWork } from './work_store.js';
 
 const fileInput = $('file');
 
@@ -33,9 +41,22 @@ $('form').addEventListener('submit', (event) => {
 
 nameInput.addEventListener('input', () => changed());
 
-// Opens `file` as the program, from its exact bytes.
+$('save-program').addEventListener('click', saveProgram);
+document.addEventListener('keydown', (event) => {
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.key.toLowerCase() === 's') {
+    event.preventDefault();
+    saveProgram();
+  }
+});
+
+// Opens `file` as the program, from its exact bytes; over edited work
+// only if so answered.
 async function openFile(file) {
   if (!file) return;
+  if (isEdited() && !await askToReplace(`the file ${file.name}`, `Open ${file.name}`)) {
+    fileInput.value = '';
+    return;
+  }
   setBusy(true);
   const bytes = new Uint8Array(await file.arrayBuffer());
   loadProgram(bytes, file.name);
@@ -70,18 +91,34 @@ document.addEventListener('drop', (event) => {
   openFile(files[0]);
 });
 
-// The program of the address (as the browser kept it, where it kept
-// these very bytes for this tab: a reload), else the work the browser
-// kept, else a file the browser kept across a reload, else the first
-// example.
+// The program to open: after a reload, this tab's newest work (the
+// address may lag behind it); else the program of the address (this
+// tab's work where it is the same bytes, so that edited work stays
+// edited; over this tab's edited work only if so answered); else this
+// tab's work, the work saved last, a file the browser kept across a
+// reload, or the first example.
 (async () => {
   const shared = await readAddress();
+  const mine = await tabWork();
+  if (mine && reloaded()) {
+    await openWork(mine);
+    return;
+  }
   if (shared && shared.program) {
-    if (!await restoreWork({ name: shared.name, sameAs: shared.program })) await openShared(shared);
+    if (mine && (sameBytes(mine.bytes, shared.program) ||
+        (mine.edited && !await askToReplace('the link\'s program', 'Open the link\'s program')))) {
+      await openWork(mine, sameBytes(mine.bytes, shared.program) ? shared.name : null);
+    } else {
+      await openShared(shared);
+    }
     return;
   }
   await openShared(shared);
-  if (await restoreWork({ name: shared ? shared.name : null })) return;
+  const kept = mine || await newestWork();
+  if (kept) {
+    await openWork(kept, shared ? shared.name : null);
+    return;
+  }
   if (fileInput.files[0]) return openFile(fileInput.files[0]);
   await loadProgram(textToBytes(EXAMPLES.sum.text), EXAMPLES.sum.file,
     { name: nameInput.value || EXAMPLES.sum.name, meta: `example ${EXAMPLES.sum.file}`, quiet: true });

@@ -150,9 +150,17 @@ function settled(page) {
 async function chooseFile(page, input, name) {
   await page.getByLabel('Main function name').fill(name);
   await page.getByLabel('Program file').setInputFiles(input);
-  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file),
-    path.basename(input));
+  await fileOpened(page, path.basename(input));
   await settled(page);
+}
+
+// Waits for the file `name` to be opened, answering the question asked
+// over edited work to open it.
+async function fileOpened(page, name) {
+  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file) ||
+    document.getElementById('replace-dialog').open, name);
+  if (await page.locator('#replace-dialog').isVisible()) await page.locator('#replace-open').click();
+  await page.waitForFunction((file) => document.getElementById('program-meta').textContent.startsWith(file), name);
 }
 
 // The program editor's and the output view's editable content.
@@ -446,16 +454,22 @@ for (const [where, url] of ORIGINS) {
       }
     });
 
-    test('lists each warning as a row of its own; Messages keeps the command\'s bytes', { timeout: 60_000 }, async () => {
+    test('lists each warning in a row; one the checker finds too is one row saying both; Messages keeps the command\'s bytes', { timeout: 60_000 }, async () => {
       const input = writeInput('two_warnings.txt', CASES[4][1]);
       const { got } = await expectSame(page, input, 'MAIN');
       assert.equal(got.messages,
         'Warning!  Label definiton "A" not in top level!Warning!  Label definiton "B" not in top level!');
-      const own = got.problems.filter((row) => row.endsWith(' VELDOR'));
-      assert.deepEqual(own.map((row) => row.replace(/^\S+ /, '')), [
-        'Warning!  Label definiton "A" not in top level! [not-top-level] VELDOR',
-        'Warning!  Label definiton "B" not in top level! [not-top-level] VELDOR',
+      const checker = runChecker(input, 'MAIN').filter((row) => row.endsWith(' [not-top-level]'));
+      assert.equal(checker.length, 2);
+      assert.deepEqual(got.problems.filter((row) => / VELDOR(-check)?$/.test(row) && !row.endsWith(' and VELDOR')), [],
+        'a label off the top level in two rows');
+      assert.deepEqual(got.problems.filter((row) => row.endsWith(' VELDOR-check and VELDOR')),
+        checker.map((row) => `${row} VELDOR-check and VELDOR`));
+      assert.deepEqual(await page.locator('#problems .also').allTextContents(), [
+        'VELDOR: Warning!  Label definiton "A" not in top level!',
+        'VELDOR: Warning!  Label definiton "B" not in top level!',
       ]);
+      assert.equal(await page.locator('#problems-count').textContent(), '2 problems: 2 warnings');
       const utf8 = await expectSame(page, writeInput('utf8.txt', UTF8_WARNING), 'MAIN');
       assert.equal(utf8.got.messages, 'Warning!  Label definiton "ÉTAPE" not in top level!');
     });
@@ -496,7 +510,8 @@ for (const [where, url] of ORIGINS) {
         const input = file === 'countdown.txt' ? path.join(SOURCE, 'examples', file) : path.join(work, 'inputs', file);
         await chooseFile(page, input, name);
         const rows = await problemRows(page);
-        const found = rows.filter((row) => row.endsWith(' VELDOR-check')).map((row) => row.replace(/ VELDOR-check$/, ''));
+        const found = rows.filter((row) => / VELDOR-check( and VELDOR)?$/.test(row))
+          .map((row) => row.replace(/ VELDOR-check( and VELDOR)?$/, ''));
         assert.deepEqual(found.sort(), runChecker(input, name).sort(), `${file}: the checker's rows`);
         for (const row of rows) assert.match(row, /^\d+:\d+ /, `${file}: a row without its position: ${row}`);
       }
@@ -709,7 +724,7 @@ describe('using the page', () => {
     }, [...fs.readFileSync(input)]);
     await page.getByLabel('Main function name').fill('MENU');
     await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
-    await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('menu.txt'));
+    await fileOpened(page, 'menu.txt');
     await settled(page);
     const { got } = await expectSameOnScreen(page, input, 'MENU');
     assert.equal(got.fileName, 'menu.out');
@@ -762,9 +777,30 @@ const inSight = (locator) => locator.evaluate((e) => {
   const scroller = e.closest('.cm-scroller').getBoundingClientRect();
   return box.top >= scroller.top && box.bottom <= scroller.bottom;
 });
-// The rows of the Structure list, each its parts' texts.
-const structureRows = (page) => page.locator('#structure [role=option]').evaluateAll((rows) =>
-  rows.map((row) => [...row.children].map((part) => part.textContent)));
+// The rows of the Structure list, each its parts' texts: read as a person
+// reads a long list, scrolling it from top to bottom (only the rows in
+// sight are made).
+const structureRows = (page) => page.evaluate(async () => {
+  const box = document.getElementById('structure');
+  const rows = new Map();
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const read = () => {
+    for (const row of box.querySelectorAll('[role="option"]'))
+      rows.set(Number(row.getAttribute('aria-posinset')), [...row.children].map((part) => part.textContent));
+  };
+  const top = box.scrollTop;
+  box.scrollTop = 0;
+  await frame();
+  read();
+  while (box.scrollTop + box.clientHeight < box.scrollHeight - 1) {
+    box.scrollTop += box.clientHeight;
+    await frame();
+    read();
+  }
+  box.scrollTop = top;
+  await frame();
+  return [...rows].sort((a, b) => a[0] - b[0]).map((row) => row[1]);
+});
 // Waits until the Structure list belongs to the program on screen.
 const structureSettled = (page) => page.waitForFunction(() => {
   const list = document.getElementById('structure');
@@ -829,6 +865,33 @@ describe('the structure and the language server', () => {
     assert.equal((await structureRows(page))[0][0], 'START');
     await page.getByLabel('Main function name').fill('MENU');
     await settled(page);
+  });
+
+  test('a segment chosen puts the cursor on its label\'s name; a label defined twice is entered at the definition that stands; F2 off a name says why', { timeout: 60_000 }, async () => {
+    await openMenu();
+    await page.locator('#structure [role=option]').nth(1).click();
+    await page.keyboard.type('Z');
+    await settled(page);
+    assert.equal(await page.locator('#editor .cm-line').nth(6).textContent(), 'GLABEL ZADD');
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    await pasteProgram(page, '\\<<\nGLABEL A 1\nGLABEL A 2\nGOTOGL A\nGOTOGL NOWHERE\n\\>>');
+    await structureSettled(page);
+    const notes = await page.locator('#output .cm-line').evaluateAll((lines) => lines
+      .filter((l) => l.querySelector('.cm-jump-note'))
+      .map((l) => [l.firstChild.textContent, l.querySelector('.cm-jump-note').textContent]));
+    assert.deepEqual(notes, [['#6FD1h SYSEVAL A', '\u2192 line 3'],
+      ['#6FD1h SYSEVAL NOWHERE', '\u2192 no label of this name: the name is evaluated']]);
+    // F12 on the jump to no label says why it goes nowhere.
+    await wordOn(page, 5, 'NOWHERE').click();
+    await page.keyboard.press('F12');
+    await page.locator('.cm-lsp-message-error').filter({ hasText: /^Nothing to go to: no GLABEL/ }).waitFor({ timeout: 10_000 });
+    await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
+    assert.equal(await page.locator('#editor .cm-activeLine').textContent(), 'GOTOGL NOWHERE');
+    await wordOn(page, 2, '1').click();
+    await page.keyboard.press('F2');
+    await page.locator('.cm-lsp-message-error').filter({ hasText: /^Cannot rename here: ./ }).waitFor({ timeout: 10_000 });
+    await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
   });
 
   test('an output line marks the source line it came from; a source line marks its output lines; jumps say where they go', { timeout: 60_000 }, async () => {
@@ -976,6 +1039,9 @@ describe('the structure and the language server', () => {
     await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter').textContent === String(n), labelLine);
     const sizes = segmentBytes(runCommand(writeInput('big-typed.txt',
       Buffer.concat([fs.readFileSync(big), Buffer.from(` GOTOGL ${firstLabel[1]}`)])), 'MAIN').output);
+    // Only the rows in sight are made, however many segments.
+    assert.ok(sizes.length > 200, `${sizes.length} segments`);
+    assert.ok(await page.locator('#structure [role=option]').count() < 60, 'segments out of sight are drawn');
     assert.deepEqual((await structureRows(page)).map((row) => row[3]), sizes.map((n) =>
       n < 1000 ? `${n} bytes` : `${(n / 1e3).toFixed(1)} kB`));
     await openMenu();
@@ -1051,18 +1117,20 @@ describe('following the problems', () => {
 
   test('F8 and Shift+F8 go to the next and previous problem from the cursor, the list following, each read out', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
-    assert.equal(await page.getByRole('status').filter({ hasText: /^4 problems: 4 warnings$/ }).count(), 1,
+    assert.equal(await page.getByRole('status').filter({ hasText: /^3 problems: 3 warnings$/ }).count(), 1,
       'the count is not in a live region');
     await programEditor(page).click();
     await page.keyboard.press('Control+Home');
-    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '7:16', 3], ['F8', '8:10', 4], ['F8', '6:26', 1],
-      ['Shift+F8', '8:10', 4], ['Shift+F8', '7:16', 3]];
+    // The label off the top level, which the checker and the converter
+    // both find, is one stop.
+    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '8:10', 3], ['F8', '6:26', 1],
+      ['Shift+F8', '8:10', 3], ['Shift+F8', '7:16', 2]];
     for (const [key, where, at] of steps) {
       await page.keyboard.press(key);
       assert.equal(await cursorAt(page), where, `${key} to ${where}`);
       assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the editor lost the focus');
       assert.deepEqual(await currentRow(page).then((r) => [r.at, r.where, r.selected]), [at, where, 'true']);
-      assert.match(await spoken(page, 'problems-announce'), new RegExp(`^Warning ${at} of 4, line ${where.replace(':', ', column ')}: `));
+      assert.match(await spoken(page, 'problems-announce'), new RegExp(`^Warning ${at} of 3, line ${where.replace(':', ', column ')}: `));
     }
     // From wherever the cursor is put: the next one after it.
     await page.keyboard.press('Control+Home');
@@ -1074,6 +1142,12 @@ describe('following the problems', () => {
     assert.equal(await page.locator('#editor .cm-problem-current').textContent(), 'LOOP');
     const marked = await page.locator('#editor .cm-problem').allTextContents();
     for (const token of ['LOPP', 'INNER', 'LOOP']) assert.ok(marked.includes(token), `${token} is not marked whole: ${marked}`);
+    // And along the scrollbar: lines 6 to 8 of 11, warnings.
+    const ruler = await page.locator('#editor .cm-problem-ruler').evaluate((r) => [...r.children].map((m) =>
+      [Math.round((parseFloat(m.style.top) / r.clientHeight) * 11) + 1, m.className]));
+    assert.ok(ruler.length >= 3, `ruler: ${JSON.stringify(ruler)}`);
+    assert.deepEqual([...new Set(ruler.map(([line]) => line))], [6, 7, 8]);
+    assert.ok(ruler.every(([, className]) => className === 'cm-ruler-mark cm-ruler-warning'));
   });
 
   test('the list is one stop of the keyboard: the arrow keys move in it, Enter shows the problem in the program', { timeout: 60_000 }, async () => {
@@ -1082,7 +1156,7 @@ describe('following the problems', () => {
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'problems');
     assert.equal(await page.locator('#problems [tabindex]').count(), 0, 'a row is a stop of its own');
-    for (const [key, at] of [['ArrowDown', 2], ['End', 4], ['ArrowUp', 3], ['Home', 1], ['PageDown', 4]])  {
+    for (const [key, at] of [['ArrowDown', 2], ['End', 3], ['ArrowUp', 2], ['Home', 1], ['PageDown', 3]])  {
       await page.keyboard.press(key);
       assert.equal((await currentRow(page)).at, at, key);
     }
@@ -1105,7 +1179,7 @@ describe('following the problems', () => {
     await page.locator('#problems-filter').selectOption('undefined-label');
     assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:26']);
     await page.locator('#problems-filter').selectOption('');
-    assert.equal((await problemRows(page)).length, 4);
+    assert.equal((await problemRows(page)).length, 3);
     await page.locator('#problems').focus();
     await page.keyboard.press('Home');
     assert.match(await page.locator('#detail-note').textContent(), /no GLABEL in this file defines/);
@@ -1159,7 +1233,7 @@ describe('a status that tells the truth', () => {
 
   test('green only for a complete output with no problem found; with problems how many, of which severity; else why not', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
-    assert.deepEqual(await status(), ['status warn', 'The output is complete, with 4 problems (4 warnings). ' +
+    assert.deepEqual(await status(), ['status warn', 'The output is complete, with 3 problems (3 warnings). ' +
       'It converts, but may not do what the program says: see Problems.']);
     await openExample(page, 'sum');
     assert.deepEqual(await status(), ['status ok', 'The output is complete: no problems found.']);
@@ -1293,15 +1367,539 @@ describe('work kept', () => {
   });
 });
 
+// Opens the page at `url` as another tab of `context` (one browser: the
+// same storage, a session storage of its own) and waits for its output.
+async function openTab(context, url) {
+  const page = await context.newPage();
+  page.setDefaultTimeout(120_000);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+  await settled(page);
+  return page;
+}
+
+// Reloads `page` and waits for its output.
+async function reloadPage(page) {
+  await page.reload();
+  await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+  await settled(page);
+}
+
+// Waits until the browser's storage holds the work of `page`'s tab as it
+// stands now (the page saves once typing pauses and it is idle).
+async function workSaved(page) {
+  const since = await page.evaluate(() => Date.now());
+  const savedTime = () => page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('veldor');
+    request.onsuccess = () => {
+      const entry = request.result.transaction('times').objectStore('times').get(sessionStorage.getItem('veldor-tab'));
+      entry.onsuccess = () => resolve(entry.result ? entry.result.time : 0);
+      entry.onerror = () => resolve(0);
+    };
+    request.onerror = () => resolve(0);
+  }));
+  for (const bound = Date.now() + 10_000; await savedTime() < since;) {
+    assert.ok(Date.now() < bound, 'the work was not saved within 10 s');
+    await page.waitForTimeout(100);
+  }
+}
+
+// The tabs whose work the browser's storage holds.
+function keptTabs(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('veldor');
+    request.onsuccess = () => {
+      const all = request.result.transaction('times').objectStore('times').getAllKeys();
+      all.onsuccess = () => resolve(all.result.sort());
+      all.onerror = () => reject(all.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+}
+
+describe('work never lost', () => {
+  test('every tab keeps its own newest work, however many tabs; a new tab opens the newest', { timeout: 180_000 }, async () => {
+    const first = await openPage(ORIGINS[0][1]());
+    const context = first.context();
+    try {
+      const programs = Array.from({ length: 7 }, (_, i) => `\\<< GLABEL T${i} ${i} GOTOGL T${i} \\>>`);
+      const tabs = [first];
+      for (let i = 1; i < programs.length; i++) tabs.push(await openTab(context, ORIGINS[0][1]()));
+      // Each in turn, so that the last is the newest.
+      for (let i = 0; i < programs.length; i++) {
+        await pasteProgram(tabs[i], programs[i]);
+        await workSaved(tabs[i]);
+      }
+      assert.equal((await keptTabs(first)).length, programs.length, 'a tab\'s work was dropped');
+      // The first and the last typed, each its own, still edited.
+      for (const i of [0, programs.length - 1]) {
+        await reloadPage(tabs[i]);
+        await workSaved(tabs[i]);
+        assert.equal(await programEditor(tabs[i]).textContent(), programs[i], `tab ${i} after a reload`);
+        assert.equal(await tabs[i].locator('#program-meta').textContent(), 'MAIN.txt, edited');
+        assert.equal(await tabs[i].locator('#work-note').textContent(), '');
+      }
+      // A new tab opens the work saved last.
+      const fresh = await openTab(context, ORIGINS[0][1]());
+      assert.equal(await programEditor(fresh).textContent(), programs.at(-1));
+      for (const tab of tabs) assert.deepEqual(tab.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('past the bound the work of the tabs untouched longest is dropped, never this tab\'s, and the page says so', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      // Two closed tabs' records, as large as the sizes they give.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const request = indexedDB.open('veldor');
+        request.onsuccess = () => {
+          const writing = request.result.transaction(['work', 'times'], 'readwrite');
+          for (const [tab, time, size] of [['closed-older', 1, 150_000_000], ['closed-newer', 2, 60_000_000]]) {
+            writing.objectStore('work').put({ tab, time, bytes: new Uint8Array(0), name: 'OLD', fileName: 'old.txt',
+              meta: 'old', edited: true });
+            writing.objectStore('times').put({ tab, time, size });
+          }
+          writing.oncomplete = resolve;
+          writing.onerror = () => reject(writing.error);
+        };
+        request.onerror = () => reject(request.error);
+      }));
+      await pasteProgram(page, '\\<< GLABEL KEEP 1 GOTOGL KEEP \\>>');
+      await page.waitForFunction(() => document.getElementById('work-note').textContent !== '', null, { timeout: 10_000 });
+      assert.equal(await page.locator('#work-note').textContent(), 'To keep this tab\'s work, the browser no longer ' +
+        'keeps the work of 1 other tab (150.0 MB), untouched longest.');
+      const kept = await keptTabs(page);
+      assert.ok(kept.includes('closed-newer') && !kept.includes('closed-older'), `kept: ${kept}`);
+      assert.equal(kept.length, 2, `kept: ${kept}`);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a reload right after typing loses nothing; edited work brought back stays edited, and an example asks first', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< GLABEL R 1 GOTOGL R \\>>');
+      for (const [wait, typed] of [[0, ' 7'], [380, ' 8']]) {
+        const before = await programEditor(page).textContent();
+        await programEditor(page).click();
+        await page.keyboard.press('Control+End');
+        await page.keyboard.type(typed);
+        if (wait) await page.waitForTimeout(wait);
+        await reloadPage(page);
+        assert.equal(await programEditor(page).textContent(), before + typed, `a reload ${wait} ms after typing`);
+        assert.equal(await page.locator('#program-meta').textContent(), 'MAIN.txt, edited');
+      }
+      await page.getByRole('button', { name: 'Open an example…' }).click();
+      await page.locator('#examples-menu [data-example="sum"]').click();
+      assert.ok(await page.locator('#replace-dialog').isVisible(), 'no question over the edited work brought back');
+      await page.locator('#replace-keep').click();
+      assert.equal(await programEditor(page).textContent(), '\\<< GLABEL R 1 GOTOGL R \\>> 7 8');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a link opened in this tab or a file chosen replaces edited work only if so answered', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const linked = '\\<< GLABEL LINKED 1 GOTOGL LINKED \\>>';
+      await pasteProgram(page, linked);
+      await page.waitForFunction(() => location.hash.includes('program='));
+      const link = await page.evaluate(() => location.hash);
+      const mine = '\\<< GLABEL MINE 2 GOTOGL MINE \\>>';
+      await pasteProgram(page, mine);
+      await page.waitForFunction((old) => location.hash.includes('program=') && location.hash !== old, link);
+      const myLink = await page.evaluate(() => location.hash);
+      const dialog = page.locator('#replace-dialog');
+      // The link: kept, the address the work's again; then opened.
+      await page.evaluate((hash) => { location.hash = hash; }, link);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      assert.equal(await page.locator('#replace-open').textContent(), 'Open the link\'s program');
+      await page.locator('#replace-keep').click();
+      await page.waitForFunction((hash) => location.hash === hash, myLink, { timeout: 10_000 });
+      assert.equal(await programEditor(page).textContent(), mine);
+      await page.evaluate((hash) => { location.hash = hash; }, link);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      await page.locator('#replace-open').click();
+      await page.waitForFunction((text) => document.querySelector('#editor .cm-content').textContent === text, linked);
+      await settled(page);
+      // A file chosen over edited work.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type(' 3');
+      await settled(page);
+      const file = writeInput('chosen.txt', '\\<< 4 \\>>');
+      await page.getByLabel('Program file').setInputFiles(file);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      assert.equal(await page.locator('#replace-open').textContent(), 'Open chosen.txt');
+      await page.locator('#replace-keep').click();
+      assert.equal(await programEditor(page).textContent(), linked + ' 3');
+      await page.getByLabel('Program file').setInputFiles(file);
+      await dialog.waitFor({ state: 'visible', timeout: 10_000 });
+      await page.locator('#replace-open').click();
+      await page.waitForFunction(() => document.getElementById('program-meta').textContent.startsWith('chosen.txt'));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a link opened in a tab whose own work differs shows the link\'s program', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const linked = '\\<< GLABEL SENT 5 GOTOGL SENT \\>>';
+      await pasteProgram(page, linked);
+      await page.waitForFunction(() => location.hash.includes('program='));
+      const url = await page.evaluate(() => location.href);
+      await openExample(page, 'menu');  // this tab's work: the example, as opened
+      await workSaved(page);
+      await page.goto('about:blank');
+      await page.goto(url);
+      await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(), linked);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('Save program gives the program\'s exact bytes, by its button and by Ctrl+S', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      const saved = async (act) => {
+        const [download] = await Promise.all([page.waitForEvent('download'), act()]);
+        const bytes = fs.readFileSync(await download.path());
+        return { name: download.suggestedFilename(), bytes };
+      };
+      await openExample(page, 'menu');
+      let got = await saved(() => page.getByRole('button', { name: 'Save program' }).click());
+      assert.equal(got.name, 'menu.txt');
+      assert.ok(got.bytes.equals(fs.readFileSync(path.join(SOURCE, 'examples', 'menu.txt'))), 'the example\'s bytes');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('9');
+      await settled(page);
+      got = await saved(() => page.keyboard.press('Control+S'));
+      assert.equal(got.name, 'MENU.txt');
+      assert.ok(got.bytes.equals(Buffer.concat([fs.readFileSync(path.join(SOURCE, 'examples', 'menu.txt')),
+        Buffer.from('\r\n9')])), 'the edited program with its CR LF line ends');
+      const raw = writeInput('raw-saved.bin', rawBytes());
+      await chooseFile(page, raw, 'MAIN');
+      got = await saved(() => page.getByRole('button', { name: 'Save program' }).click());
+      assert.equal(got.name, 'raw-saved.bin');
+      assert.ok(got.bytes.equals(rawBytes()), 'a file\'s exact bytes');
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+// Pastes `text` over the whole program, as from the clipboard, without
+// waiting for what follows.
+async function pasteOnly(page, text) {
+  await programEditor(page).click();
+  await page.keyboard.press('Control+A');
+  await programEditor(page).evaluate((content, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// The text of the program editor's line with the cursor.
+const cursorLine = (page) => page.locator('#editor .cm-activeLine').textContent();
+
+describe('what is shown belongs to the text shown', () => {
+  test('pasted over, a program too large to follow: structure and problems marked out of date, going nowhere until Convert', { timeout: 120_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'countdown');
+      await page.locator('#structure .segment').nth(1).waitFor();
+      assert.ok(await page.locator('#problems-count').textContent() !== '0 problems');
+      await pasteOnly(page, fs.readFileSync(generated(1_200_000), 'latin1'));
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
+      assert.ok(await page.locator('#structure-stale').isVisible(), 'the structure is not marked out of date');
+      const line = await cursorLine(page);
+      await page.locator('#structure .segment').nth(1).click();
+      assert.equal(await cursorLine(page), line, 'an old segment moved the cursor');
+      await programEditor(page).focus();
+      await page.keyboard.press('F8');
+      assert.equal(await cursorLine(page), line, 'F8 went to an old problem');
+      assert.match(await spoken(page, 'problems-announce'), /^These problems are of the program before your last edits/);
+      await page.getByRole('button', { name: 'Convert' }).click();
+      await settled(page);
+      await page.waitForFunction(() => document.getElementById('structure').getAttribute('aria-busy') === 'false' &&
+        document.getElementById('structure').dataset.shown === document.getElementById('result').dataset.shown);
+      assert.equal(await page.locator('#structure-stale').isVisible(), false);
+      await page.locator('#structure .segment').nth(1).click();
+      assert.match(await cursorLine(page), /GLABEL/);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+describe('no green over problems', () => {
+  // Whether the language server refuses a quote in a label's new name.
+  const quoteRefused = fs.readFileSync(path.join(SOURCE, 'lsp', 'rename.cc'), 'utf8').includes('{"\'"');
+
+  test('with no main function name nothing was checked; a name the calculator cannot store is a problem', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'sum');
+      await page.getByLabel('Main function name').fill('');
+      await settled(page);
+      assert.equal(await page.locator('#problems-empty').textContent(), 'Nothing was checked: give the main function a name.');
+      assert.equal(await page.locator('#problems-count').textContent(), 'Not checked');
+      assert.notEqual(await page.locator('#problems-empty').evaluate((e) => getComputedStyle(e).color),
+        await page.locator('#status').evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ok')));
+      const names = [['A B', 'whitespace'], [' ', 'whitespace'], ['"Q', 'a "']];
+      if (quoteRefused) names.push(["X'Y", "'"]);
+      for (const [name, why] of names) {
+        await page.getByLabel('Main function name').fill(name);
+        await settled(page);
+        const rows = await problemRows(page);
+        assert.equal(rows.length, 1, `${name}: ${rows}`);
+        assert.ok(rows[0].startsWith('\u2014 The main function\'s name cannot be stored as one name: a name cannot hold ' + why),
+          `${name}: ${rows[0]}`);
+        assert.match(rows[0], /\[main-name\] VELDOR$/);
+        assert.notEqual(await page.locator('#status').getAttribute('class'), 'status ok', `${name}: green`);
+        assert.match(await page.locator('#status').textContent(), /^The output is complete, with 1 problem \(1 error\)/);
+      }
+      await page.getByLabel('Main function name').fill('MAIN');
+      await settled(page);
+      assert.equal(await page.locator('#status').getAttribute('class'), 'status ok');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+describe('the page stays where it is put', () => {
+  test('typing in the program never scrolls the window, the Structure list drawn anew below it', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1](), { width: 1280, height: 900 });
+    try {
+      await openExample(page, 'menu');
+      await structureSettled(page);
+      await page.locator('#structure [role=option]').nth(3).click();  // the list's cursor on its last row
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Home');
+      for (const key of ['1', ' ', '2']) {
+        await page.keyboard.type(key);
+        await settled(page);
+        await structureSettled(page);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, `the window scrolled at the key ${JSON.stringify(key)}`);
+      }
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+describe('what playground users expect', () => {
+  test('on a phone, buttons do what F12, Shift+F12 and F2 do', { timeout: 60_000 }, async () => {
+    const desktop = await openPage(ORIGINS[0][1]());
+    try {
+      assert.equal(await desktop.getByRole('button', { name: 'Go to label' }).isVisible(), false);
+    } finally {
+      await desktop.context().close();
+    }
+    const page = await openPage(ORIGINS[0][1](), { width: 390, height: 844 });
+    try {
+      await openExample(page, 'menu');
+      await page.locator('#editor .cm-line').nth(3).getByText('ADD', { exact: true }).click();
+      await page.getByRole('button', { name: 'Go to label' }).click();
+      await page.waitForFunction(() => document.querySelector('#editor .cm-activeLineGutter').textContent === '7',
+        null, { timeout: 10_000 });
+      await page.getByRole('button', { name: 'Rename label' }).click();
+      await page.getByLabel('New name for ADD').waitFor({ timeout: 10_000 });
+      await page.keyboard.press('Escape');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('the bar between the panes shares the width out, dragged or with the arrow keys', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1](), { width: 1280, height: 900 });
+    try {
+      const bar = page.getByRole('separator', { name: 'Width of the Program pane' });
+      const share = () => page.evaluate(() => {
+        const program = document.querySelector('.program-pane').getBoundingClientRect().width;
+        const output = document.getElementById('result').getBoundingClientRect().width;
+        return Math.round((program / (program + output)) * 100);
+      });
+      assert.equal(await share(), 50);
+      await bar.focus();
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
+      assert.equal(await bar.getAttribute('aria-valuenow'), '60');
+      assert.ok(Math.abs(await share() - 60) <= 1, `${await share()}%`);
+      await page.keyboard.press('End');
+      assert.equal(await bar.getAttribute('aria-valuenow'), '80');
+      const box = await bar.boundingBox();
+      const panes = await page.locator('.panes').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(panes.x + panes.width * 0.3, box.y + box.height / 2, { steps: 5 });
+      await page.mouse.up();
+      assert.ok(Math.abs(Number(await bar.getAttribute('aria-valuenow')) - 30) <= 1);
+      assert.ok(Math.abs(await share() - 30) <= 2, `${await share()}%`);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a hover tells a mistake once, though the checker and the converter both find it', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< \\<< GLABEL A \\>> GOTOGL A \\>>');
+      await page.locator('#editor .cm-problem').first().hover();
+      const tip = page.locator('#editor .cm-problem-tooltip');
+      await tip.waitFor({ timeout: 10_000 });
+      assert.equal(await tip.locator('p').count(), 1, await tip.textContent());
+      assert.match(await tip.textContent(), /^Warning: label A is not at the program's top level.* — VELDOR: Warning!  Label definiton "A" not in top level! \[not-top-level\]$/);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a quick fix for every problem of a kind at once, one step of undo', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await pasteProgram(page, '\\<< GLABEL LOOP 1 GOTOGL LOPP 2 GOTOGL LOPP 3 GOTOGL TABEL GLABEL TABLE \\>>');
+      await page.locator('#problems').focus();
+      await page.keyboard.press('Home');
+      const all = page.getByRole('button', { name: 'Fix all 3 of kind undefined-label' });
+      await all.click({ timeout: 10_000 });
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(),
+        '\\<< GLABEL LOOP 1 GOTOGL LOOP 2 GOTOGL LOOP 3 GOTOGL TABLE GLABEL TABLE \\>>');
+      assert.equal(await spoken(page, 'problems-announce'), 'Fixed 3 of kind undefined-label');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await programEditor(page).textContent(),
+        '\\<< GLABEL LOOP 1 GOTOGL LOPP 2 GOTOGL LOPP 3 GOTOGL TABEL GLABEL TABLE \\>>');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('Ctrl+G goes to a line, Ctrl+/ comments one out and back in, F1 and ? list the keys', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      await openExample(page, 'menu');
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Home');
+      await page.keyboard.press('Control+g');
+      await page.locator('#editor .cm-panel input[name=line]').waitFor({ timeout: 10_000 });
+      await page.keyboard.type('7');
+      await page.keyboard.press('Enter');
+      assert.equal(await cursorLine(page), 'GLABEL ADD');
+      await page.keyboard.press('Control+/');
+      await settled(page);
+      assert.match(await cursorLine(page), /^@ ?GLABEL ADD$/);
+      await page.keyboard.press('Control+/');
+      await settled(page);
+      assert.equal(await cursorLine(page), 'GLABEL ADD');
+      const keys = page.locator('#keys-dialog');
+      await page.keyboard.press('F1');
+      assert.ok(await keys.isVisible(), 'F1 lists no keys');
+      assert.match(await keys.textContent(), /Ctrl\+S.*Ctrl\+G.*F8.*F12.*F2/s);
+      await page.keyboard.press('Escape');
+      assert.equal(await keys.isVisible(), false);
+      assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'the focus did not come back');
+      // In the program ? is typed; elsewhere it lists the keys.
+      await page.getByRole('button', { name: 'Open an example…', exact: true }).focus();
+      await page.keyboard.press('?');
+      assert.ok(await keys.isVisible(), '? lists no keys');
+      await page.getByRole('button', { name: 'Close' }).click();
+      assert.equal(await keys.isVisible(), false);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
+describe('line ends always the text\'s', () => {
+  // The numbers of the program editor's lines drawn, and whether any
+  // shows a control character as a box.
+  const drawnLines = (page) => page.evaluate(() => ({
+    last: Math.max(...[...document.querySelectorAll('#editor .cm-lineNumbers .cm-gutterElement')]
+      .filter((e) => e.offsetHeight > 0).map((e) => Number(e.textContent) || 0)),
+    boxes: document.querySelectorAll('#editor .cm-specialChar').length,
+  }));
+  // The program's bytes, as Save program gives them.
+  const savedBytes = async (page) => {
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Save program' }).click()]);
+    return fs.readFileSync(await download.path());
+  };
+  const lines = Array.from({ length: 40 }, (_, i) => (i === 0 ? '\\<<' : i === 39 ? '\\>>' : `${i} @ line ${i}`));
+
+  test('a program pasted over another is split at its own line ends, LF over CR LF and CR LF over LF', { timeout: 60_000 }, async () => {
+    const page = await openPage(ORIGINS[0][1]());
+    try {
+      for (const [example, ends] of [['menu', '\n'], ['sum', '\r\n']]) {
+        await openExample(page, example);
+        const pasted = lines.join(ends);
+        await pasteProgram(page, pasted);
+        assert.deepEqual(await drawnLines(page), { last: 40, boxes: 0 }, `${JSON.stringify(ends)} pasted over ${example}`);
+        assert.ok((await savedBytes(page)).equals(Buffer.from(pasted)), `${JSON.stringify(ends)}: the bytes pasted`);
+        await expectSameOnScreen(page, writeInput(`pasted-${example}.txt`, pasted),
+          await page.getByLabel('Main function name').inputValue());
+      }
+      // Put into a part of it, pasted lines take the program's line ends.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+End');
+      await programEditor(page).evaluate((content) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '\nA\nB');
+        content.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      });
+      await settled(page);
+      assert.deepEqual(await drawnLines(page), { last: 42, boxes: 0 });
+      assert.ok((await savedBytes(page)).equals(Buffer.from(lines.join('\r\n') + '\r\nA\r\nB')));
+      // Undo gives back the program as it was, its line ends with it.
+      await programEditor(page).click();
+      await page.keyboard.press('Control+Z');
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await page.locator('#program-meta').textContent(), 'example sum.txt');
+      assert.ok((await savedBytes(page)).equals(fs.readFileSync(path.join(SOURCE, 'examples', 'sum.txt'))));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.context().close();
+    }
+  });
+});
+
 describe('no freeze', () => {
   let page;
   before(async () => { page = await openPage(ORIGINS[0][1]()); }, { timeout: 60_000 });
   after(async () => { if (page) await page.context().close(); }, { timeout: 60_000 });
 
   // How many problems the two commands give on `input`: the checker's
-  // findings and the converter's warnings, each a row.
-  const problemCount = (input) => runChecker(input, 'MAIN').length +
-    (runCommand(input, 'MAIN').stdout.toString('latin1').match(/Warning!/g) || []).length;
+  // findings and the converter's warnings, each a row, but one row for a
+  // label off the top level, which both find.
+  const problemCount = (input) => {
+    const found = runChecker(input, 'MAIN');
+    const warnings = (runCommand(input, 'MAIN').stdout.toString('latin1').match(/Warning!/g) || []).length;
+    return found.length + warnings - found.filter((row) => row.endsWith(' [not-top-level]')).length;
+  };
 
   test('after a keystroke in a program over 1 MB its output and problems stay, marked out of date, until Convert', { timeout: 120_000 }, async () => {
     const input = generated(1_500_000, true);
@@ -1316,6 +1914,9 @@ describe('no freeze', () => {
     await page.keyboard.type('X');
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
     assert.equal(await page.locator('#status').getAttribute('class'), 'status stale');
+    // Its size as the program's line says it, CR LF line ends counted whole.
+    const size = `${((fs.statSync(input).size + 1) / 1e6).toFixed(1)} MB`;
+    assert.match(await page.locator('#status').textContent(), new RegExp(`At ${size.replace('.', '\\.')} it is too large`));
     assert.ok(await page.locator('#result').evaluate((e) => e.classList.contains('stale')), 'the output is not marked');
     assert.equal(await page.locator('#download').isVisible(), false);
     assert.deepEqual(await outputLines(page), before, 'the last output went');
@@ -1345,11 +1946,16 @@ describe('no freeze', () => {
     const pause = await page.evaluate(() => { window.watching = false; return window.longestPause; });
     t.diagnostic(`10 MB with its problems: longest gap between frames ${pause.toFixed(0)} ms`);
     const rows = problemCount(input);
-    assert.ok(rows > 80_000, `only ${rows} problems`);
+    assert.ok(rows > 70_000, `only ${rows} problems`);
     assert.equal(await page.locator('#problems-count').textContent(), `${rows.toLocaleString('en')} problems: ${rows.toLocaleString('en')} warnings`);
     assert.equal(await page.locator('#problems [role="option"]').first().getAttribute('aria-setsize'), String(rows));
     assert.ok(await page.locator('#problems [role="option"]').count() < 60, 'rows out of sight are drawn');
     assert.ok(await page.locator('#editor .cm-problem').count() < 300, 'marks out of sight are drawn');
+    // Along the scrollbar, where in the whole program they lie: a mark a
+    // pixel row at most.
+    const ruler = await page.locator('#editor .cm-problem-ruler').evaluate((r) =>
+      ({ height: r.clientHeight, marks: r.querySelectorAll('.cm-ruler-mark').length }));
+    assert.ok(ruler.marks > ruler.height / 2 && ruler.marks <= ruler.height, `ruler: ${JSON.stringify(ruler)}`);
     // The last problem, from the start: Shift+F8 goes round to it.
     const last = runChecker(input, 'MAIN').at(-1).split(' ')[0];
     await programEditor(page).click();
@@ -1438,6 +2044,35 @@ describe('the page for everyone', () => {
     });
   }
 
+  test('the chosen problem\'s place and source 4.5:1 in either mode; the hints tied to what they describe; the Examples button named in words', { timeout: 60_000 }, async () => {
+    for (const scheme of ['dark', 'light']) {
+      const page = await openPage(ORIGINS[0][1](), { scheme });
+      try {
+        await openExample(page, 'countdown');
+        await page.locator('#problems').focus();
+        await page.keyboard.press('Home');
+        const colours = await page.locator('#problems [aria-selected="true"]').evaluate((row) => {
+          const colour = (part) => getComputedStyle(row.querySelector(part)).color;
+          return { ground: getComputedStyle(row).backgroundColor, where: colour('.where'), source: colour('.source'),
+            text: colour('.text') };
+        });
+        for (const part of ['where', 'source', 'text'])
+          assert.ok(contrast(colours[part], colours.ground) >= 4.5,
+            `${scheme}: the chosen row's ${part} ${contrast(colours[part], colours.ground).toFixed(2)}:1`);
+        if (scheme === 'dark') continue;
+        for (const [element, hint] of [[programEditor(page), /^F1 lists every key\. Ctrl\+F searches/], [page.locator('#problems'), /^F8 and Shift\+F8/],
+          [page.locator('#structure'), /^The segments as the calculator stores them/]]) {
+          const id = await element.getAttribute('aria-describedby');
+          assert.ok(id, 'no hint tied');
+          assert.match((await page.locator(`#${id}`).textContent()).trim(), hint);
+        }
+        assert.equal(await page.getByRole('button', { name: 'Open an example…', exact: true }).count(), 1);
+      } finally {
+        await page.context().close();
+      }
+    }
+  });
+
   test('on a phone the result comes into view and nothing scrolls sideways', { timeout: 120_000 }, async () => {
     const page = await openPage(ORIGINS[1][1](), { width: 390, height: 844 });
     try {
@@ -1460,7 +2095,7 @@ describe('the page for everyone', () => {
         const where = row.querySelector('.where').getBoundingClientRect();
         return { top: box.top, bottom: box.bottom, textBelow: text.top >= where.bottom - 1, textWidth: text.width };
       }));
-      assert.equal(rows.length, 4);
+      assert.equal(rows.length, 3);  // the label off the top level one row of both
       rows.forEach((row, i) => {
         assert.ok(row.textBelow && row.textWidth > 250, `row ${i}: its text is squeezed: ${JSON.stringify(row)}`);
         if (i > 0) assert.ok(row.top >= rows[i - 1].bottom - 1, `row ${i} lies over row ${i - 1}`);

@@ -1,10 +1,11 @@
 // The program editor: a CodeMirror view with line numbers, undo, search,
 // the program's colours and its problems marked (problem_marks.js).
-import { EditorState, Transaction } from '@codemirror/state';
+import { EditorState, Prec, Transaction } from '@codemirror/state';
 import { EditorView, keymap, rectangularSelection, crosshairCursor } from '@codemirror/view';
 import { history, historyKeymap, indentWithTab, isolateHistory } from '@codemirror/commands';
 import { StreamLanguage, bracketMatching, syntaxHighlighting } from '@codemirror/language';
 import { classHighlighter } from '@lezer/highlight';
+import { gotoLine, searchPanelOpen } from '@codemirror/search';
 import { commonExtensions } from './code_view.js';
 import { nextSpan, startState } from './highlight.js';
 import { cursorPlace, markCurrent, markProblems, problemMarks, problemSpan } from './problem_marks.js';
@@ -44,12 +45,12 @@ const calculatorLanguage = StreamLanguage.define({
 });
 
 // The program editor in `parent`, its content labelled by the element
-// `labelId`. `onChange({ opened, info })` follows every change of the
+// `labelId` and described by the element `describedBy` (its keys). `onChange({ opened, info })` follows every change of the
 // text or of the program's description (program_info.js): `opened` where
 // a program was opened, or its opening undone or redone, `info` the
 // description where it changed, else null. `extensions` add to it (the
 // language server's navigation, the marked lines).
-export function createProgramEditor(parent, labelId, onChange, extensions = []) {
+export function createProgramEditor(parent, labelId, describedBy, onChange, extensions = []) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -65,7 +66,14 @@ export function createProgramEditor(parent, labelId, onChange, extensions = []) 
         syntaxHighlighting(classHighlighter),
         problemMarks(),
         keymap.of([...historyKeymap, indentWithTab]),
-        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, tabindex: '0', spellcheck: 'false',
+        // Ctrl+G (and Alt+G) goes to a line, as in other playgrounds; with
+        // the search panel open it finds the next match, as there.
+        Prec.high(keymap.of([
+          { key: 'Mod-g', run: (view) => !searchPanelOpen(view.state) && gotoLine(view) },
+          { key: 'Alt-g', run: gotoLine },
+        ])),
+        EditorView.contentAttributes.of({ 'aria-labelledby': labelId, 'aria-describedby': describedBy,
+          tabindex: '0', spellcheck: 'false',
           autocapitalize: 'off', autocorrect: 'off' }),
         EditorView.updateListener.of((update) => {
           const effects = update.transactions.flatMap((tr) => tr.effects.filter((e) => e.is(setInfo)));
@@ -134,6 +142,11 @@ export function createProgramEditor(parent, labelId, onChange, extensions = []) 
     placeCursor(at, focus) {
       view.dispatch({ selection: { anchor: at }, effects: EditorView.scrollIntoView(at, { y: 'center' }) });
       if (focus) view.focus();
+    },
+    // Makes every change of `changes` ({ from, to, insert }, apart from
+    // each other), as one step that undo takes back.
+    replaceAll(changes) {
+      view.dispatch({ changes, userEvent: 'input.fix' });
     },
     // Replaces the text from `from` to `to` with `text`, as one step that
     // undo takes back.

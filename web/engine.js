@@ -4,7 +4,7 @@
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
 // `createVeldor`. Called in the page, the function returns { run,
-// canAnalyse, tables, packRows, lsp }; called as a worker's script with
+// canAnalyse, tables, packRows, lsp, whyNoName }; called as a worker's script with
 // `inWorker` true, it answers the page's messages instead.
 
 // A growing byte buffer for what a run writes to standard output or
@@ -157,30 +157,37 @@ function textOf(string, asUtf8 = true) {
 // not an object for each of tens of thousands of rows: row i is at
 // line[i] and column[i] (1-based bytes), its token from byte offset[i]
 // to end[i], of kind kinds[kind[i]], an error where error[i], the
-// converter's where converter[i], its text text.slice(textStart[i],
-// textStart[i + 1]). A finding's text is read as UTF-8 where it is; the
+// checker's (0), the converter's (1) or both's (2) by converter[i], its
+// text text.slice(textStart[i], textStart[i + 1]). A finding and a
+// warning of one kind at one place (a label off the top level) are one
+// mistake, and one row, its text the finding's, a line feed, and the
+// warning's. A finding's text is read as UTF-8 where it is; the
 // warnings' as UTF-8 only where all of them are, as the console that
 // holds them is shown.
 function packRows(findings, warnings) {
-  const count = findings.length + warnings.length;
+  const most = findings.length + warnings.length;
   const rows = {
-    count,
-    line: new Uint32Array(count), column: new Uint32Array(count),
-    offset: new Float64Array(count), end: new Float64Array(count),
-    kind: new Uint16Array(count), kinds: [], error: new Uint8Array(count), converter: new Uint8Array(count),
-    text: '', textStart: new Uint32Array(count + 1),
+    count: 0,
+    line: new Uint32Array(most), column: new Uint32Array(most),
+    offset: new Float64Array(most), end: new Float64Array(most),
+    kind: new Uint16Array(most), kinds: [], error: new Uint8Array(most), converter: new Uint8Array(most),
+    text: '', textStart: new Uint32Array(most + 1),
   };
   const kindIndex = new Map();
   const warningsUtf8 = isUtf8(warnings.map((w) => w.text).join(''));
+  const samePlace = (a, b) => a.at.line === b.at.line && a.at.column === b.at.column;
   const texts = [];
   let length = 0;
   let f = 0;
   let w = 0;
-  for (let i = 0; i < count; i++) {
+  let i = 0;
+  for (; f < findings.length || w < warnings.length; i++) {
     const takeFinding = w >= warnings.length || (f < findings.length &&
       (findings[f].at.line < warnings[w].at.line ||
        (findings[f].at.line === warnings[w].at.line && findings[f].at.column <= warnings[w].at.column)));
     const item = takeFinding ? findings[f++] : warnings[w++];
+    const both = takeFinding && w < warnings.length && samePlace(item, warnings[w]) && warnings[w].kind === item.kind
+      ? warnings[w++] : null;
     if (!kindIndex.has(item.kind)) {
       kindIndex.set(item.kind, rows.kinds.length);
       rows.kinds.push(item.kind);
@@ -191,13 +198,20 @@ function packRows(findings, warnings) {
     rows.end[i] = item.at.end;
     rows.kind[i] = kindIndex.get(item.kind);
     rows.error[i] = item.severity === 'error' ? 1 : 0;
-    rows.converter[i] = takeFinding ? 0 : 1;
-    const text = textOf(item.text, takeFinding || warningsUtf8);
+    rows.converter[i] = both ? 2 : takeFinding ? 0 : 1;
+    let text = textOf(item.text, takeFinding || warningsUtf8);
+    if (both) text += '\n' + textOf(both.text, warningsUtf8);
     texts.push(text);
     length += text.length;
     rows.textStart[i + 1] = length;
   }
   rows.text = texts.join('');
+  rows.count = i;
+  if (i < most) {
+    for (const column of ['line', 'column', 'offset', 'end', 'kind', 'error', 'converter'])
+      rows[column] = rows[column].slice(0, i);
+    rows.textStart = rows.textStart.slice(0, i + 1);
+  }
   return rows;
 }
 
@@ -274,6 +288,19 @@ async function lsp(message) {
   }
   module._free(at);
   return { fresh, messages: answer };
+}
+
+// Why `name`, the main function's, cannot be stored as one name, by the
+// language server's rule for a label's name, or '' where it can.
+async function whyNoName(name) {
+  const module = await ready();
+  const bytes = new TextEncoder().encode(name);
+  const at = copyIn(module, bytes);
+  try {
+    return module.UTF8ToString(module._veldor_why_no_name(at, bytes.length));
+  } finally {
+    module._free(at);
+  }
 }
 
 // The commands' tables of statuses and messages and the kinds of
@@ -384,4 +411,4 @@ if (inWorker) {
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables, packRows, lsp };
+return { run, canAnalyse, tables: readTables, packRows, lsp, whyNoName };

@@ -7,6 +7,7 @@
 import { $ } from './page.js';
 import { isEdited, loadProgram } from './program.js';
 import { textToBytes } from './text.js';
+import { askToReplace } from './replace_question.js';
 import sumExample from '../examples/sum.txt';
 import menuExample from '../examples/menu.txt';
 import countdownExample from '../examples/countdown.txt';
@@ -74,35 +75,11 @@ document.addEventListener('pointerdown', (event) => {
   if (!menu.hidden && !menu.contains(event.target) && !button.contains(event.target)) closeMenu(false);
 });
 
-// Asks whether the example `file` is to replace the edited work;
-// resolves true if so. The answer is taken as the button is pressed (the
-// dialog's own close event comes a task later, behind keys already
-// typed); closing it gives the focus back to the Examples button.
-function confirmReplace(file) {
-  const dialog = $('replace-dialog');
-  $('replace-open').textContent = `Open ${file}`;
-  $('replace-text').textContent = `Opening the example ${file} replaces the program you edited, and ` +
-    'the main function\'s name. Undo (Ctrl+Z in the program) brings both back.';
-  return new Promise((resolve) => {
-    const answer = (open) => {
-      dialog.close();
-      resolve(open);
-    };
-    $('replace-open').onclick = () => answer(true);
-    $('replace-keep').onclick = () => answer(false);
-    dialog.oncancel = (event) => {
-      event.preventDefault();
-      answer(false);
-    };
-    dialog.showModal();
-  });
-}
-
 // Opens example `key`, asking first over edited work.
 async function choose(key) {
   closeMenu(true);
   const example = EXAMPLES[key];
   if (!example) return;
-  if (isEdited() && !await confirmReplace(example.file)) return;
+  if (isEdited() && !await askToReplace(`the example ${example.file}`, `Open ${example.file}`)) return;
   await loadProgram(textToBytes(example.text), example.file, { name: example.name, meta: `example ${example.file}` });
 }

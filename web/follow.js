@@ -16,7 +16,7 @@ import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
 import { countRows, emptyTable, tableOf } from './problem_table.js';
 import { problemsChecking, problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
-import { showNoStructure, showStructure } from './structure_view.js';
+import { showNoStructure, showStructure, structureOutOfDate } from './structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
 } from './result.js';
@@ -53,6 +53,8 @@ export async function changed({ explicit = false, quiet = false, opened = false 
     return;
   }
   $('form-error').textContent = '';
+  const nameRows = await nameProblems(name);
+  if (mine !== version) return;
   // Too large to follow: known from its characters, else from its bytes.
   if (size > FOLLOW_LIMIT && !explicit) {
     showOutOfDateNow(size);
@@ -72,9 +74,25 @@ export async function changed({ explicit = false, quiet = false, opened = false 
   }
   $('result').dataset.running = String(mine);
   conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, input, result: null, rows: [],
-    drawn: null };
+    nameRows, drawn: null };
   engine.ready.then(() => engine.request(mine, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
+}
+
+// The main function's name last judged, and its problems.
+let judgedName = { name: null, rows: [] };
+
+// The problems of the main function's name `name`: a row where the
+// calculator cannot store it as one name, by the language server's rule
+// for a label's name, which F2 holds a new name to.
+async function nameProblems(name) {
+  if (judgedName.name !== name) {
+    await engine.ready;
+    const why = await engine.local.whyNoName(name).catch(() => '');
+    judgedName = { name, rows: why ? [{ line: 0, column: 0, kind: 'main-name', source: 'convert', severity: 'error',
+      text: `The main function's name cannot be stored as one name: ${why.replace(/^a label name/, 'a name')}.` }] : [] };
+  }
+  return judgedName.rows;
 }
 
 // The program, of `size` bytes, changed and is not converted: what is
@@ -84,6 +102,7 @@ function showOutOfDateNow(size) {
   withdrawOutput();
   showOutOfDate(size);
   problemsOutOfDate();
+  structureOutOfDate();
 }
 
 // Takes away what belongs to an older program: at once nothing of the
@@ -96,8 +115,14 @@ function markStale(now) {
   withdrawOutput();
   problemsWaiting();
   clearTimeout(staleTimer);
-  if (now) showStale();
-  else staleTimer = setTimeout(showStale, STALE_SIGN_DELAY);
+  if (now) showStaleAll();
+  else staleTimer = setTimeout(showStaleAll, STALE_SIGN_DELAY);
+}
+
+// Marks the output and the structure as waiting for the newer program.
+function showStaleAll() {
+  showStale();
+  structureOutOfDate();
 }
 
 // Shows that there is no output for the program on screen.
@@ -106,7 +131,9 @@ function showNone(status, sentence, className) {
   conversion = null;
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
-  showProblems(emptyTable(), { more: false, version, checker: engine.checker });
+  showProblems(emptyTable(), { more: false, version, checker: engine.checker,
+    unchecked: status === 'none' ? 'Nothing was checked: give the main function a name.'
+      : 'Nothing was checked: the conversion failed.' });
   showNoStructure();
 }
 
@@ -149,7 +176,7 @@ async function draw(run, table) {
 // follow, unless its analysis comes in the same task.
 function showConverted(result) {
   conversion.result = result;
-  conversion.rows = conversionProblems(result, engine.messages);
+  conversion.rows = [...conversionProblems(result, engine.messages), ...conversion.nameRows];
   if (!conversion.local) conversion.drawn = draw(conversion, engine.checker ? null : tableOf(conversion.rows));
 }
 

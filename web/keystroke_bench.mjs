@@ -45,10 +45,15 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');
 execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(SIZE), input, ...(MISTAKES ? ['--mistakes'] : [])]);
-// A jump to the first label, at the very end, where the typing leaves the
-// cursor.
-const firstLabel = /GLABEL (\S+)/.exec(fs.readFileSync(input, 'latin1'));
-const labelLine = fs.readFileSync(input, 'latin1').slice(0, firstLabel.index).split('\n').length;
+// A jump to the first label's name, at the very end, where the typing
+// leaves the cursor: it enters the last segment stored under that name
+// (a name defined more than once, as the mistakes give, is stored anew
+// by each), whose line F12 goes to.
+const source = fs.readFileSync(input, 'latin1');
+const firstLabel = /GLABEL (\S+)/.exec(source);
+let lastDefinition = firstLabel.index;
+for (const at of source.matchAll(/GLABEL (\S+)/g)) if (at[1] === firstLabel[1]) lastDefinition = at.index;
+const labelLine = source.slice(0, lastDefinition).split('\n').length;
 fs.appendFileSync(input, `GOTOGL ${firstLabel[1]}`);
 
 const browser = await launchHeadless();

@@ -24,6 +24,8 @@ const NOTES = {
     'not \\<<, \\>> or \\->.',
   'joined-by-cr': 'A carriage return with no line feed behind it stands between two words: the ' +
     'calculator drops it, so the two words are one token.',
+  'main-name': 'The main function\'s name is written into the output as the name its segment is stored ' +
+    'under: one the calculator cannot read back as one name breaks the output.',
   checker: 'The checker could not read the program to its end, so it found nothing past that point.',
   error: 'The conversion failed: nothing is offered for download.',
 };
@@ -39,10 +41,12 @@ export function kindNote(kind, kindTexts) {
 // The kinds the page explains in its own words.
 export const EXPLAINED_KINDS = Object.keys(NOTES);
 
-// The number of single-character edits that turn `a` into `b`, or
+// The number of single-character edits that turn `a` into `b`, a swap
+// of two characters side by side one edit (`TABEL` for `TABLE`), or
 // `limit` + 1 once it is sure to be more than `limit`.
 export function editDistance(a, b, limit = Infinity) {
   if (Math.abs(a.length - b.length) > limit) return limit + 1;
+  let before = null;
   let previous = Array.from({ length: b.length + 1 }, (_, j) => j);
   for (let i = 1; i <= a.length; i++) {
     const current = [i];
@@ -50,9 +54,12 @@ export function editDistance(a, b, limit = Infinity) {
     for (let j = 1; j <= b.length; j++) {
       current[j] = Math.min(previous[j] + 1, current[j - 1] + 1,
         previous[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      if (before && i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1])
+        current[j] = Math.min(current[j], before[j - 2] + 1);
       best = Math.min(best, current[j]);
     }
     if (best > limit) return limit + 1;
+    before = previous;
     previous = current;
   }
   return previous[b.length];

@@ -33,6 +33,11 @@ test('the nearest label is a slip away: a third of the name at most, the first o
   assert.equal(nearestLabel('LOOP', ['LOOP']), null, 'the name itself is no fix');
   assert.equal(nearestLabel('LOPP', ['START', 'END']), null);
   assert.equal(nearestLabel('ÉTÉ', ['ETE', 'ÉTÉS']), 'ÉTÉS');
+  // Two letters swapped are one slip.
+  assert.equal(editDistance('TABEL', 'TABLE'), 1);
+  assert.equal(editDistance('AB', 'BA'), 1);
+  assert.equal(editDistance('ABC', 'CBA'), 2);
+  assert.equal(nearestLabel('TABEL', ['TABLE', 'START']), 'TABLE');
 });
 
 test('quick fixes: the nearest label, a space for a no-break space, \\<< \\>> \\-> for pasted glyphs, strings left alone', () => {

@@ -93,18 +93,19 @@ export function markedLines(view) {
 }
 
 // Marks `lines` in `view` (and sets `noteOf`, where given); with
-// `scroll`, brings the first into sight where it is out of it, without
-// moving the cursor or the focus.
+// `scroll`, brings the first into sight where it is out of it, in the
+// middle of the view, without moving the cursor or the focus, and
+// scrolling the view alone, never the page around it.
 export function setLineMarks(view, { lines, noteOf, scroll = false }) {
-  const effects = [setMarks.of({ lines, noteOf })];
+  view.dispatch({ effects: setMarks.of({ lines, noteOf }) });
   if (scroll && lines && lines.length && lines[0] <= view.state.doc.lines) {
     const from = view.state.doc.line(lines[0]).from;
     const { top, bottom } = view.lineBlockAt(from);
     const box = view.scrollDOM;
-    if (top < box.scrollTop || bottom > box.scrollTop + box.clientHeight)
-      effects.push(EditorView.scrollIntoView(from, { y: 'center' }));
+    const padding = view.documentPadding.top;
+    if (top + padding < box.scrollTop || bottom + padding > box.scrollTop + box.clientHeight)
+      box.scrollTop = Math.max(0, padding + (top + bottom) / 2 - box.clientHeight / 2);
   }
-  view.dispatch({ effects });
 }
 
 // What follows the cursor's line in each view, by name: set by the page

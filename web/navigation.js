@@ -1,11 +1,11 @@
 // Going about the program from the editor, through the language server
 // (lsp_transport.js): F12 or Ctrl+click (Cmd+click on a Mac) on a jump
-// goes to its label; Shift+F12 lists every jump to a label and the label
+// goes to its label (or says why there is none); Shift+F12 lists every jump to a label and the label
 // itself; F2 renames a label and every jump to it; resting the pointer on
 // a jump or a label tells what it is; label names complete after GOTOGL.
 import { EditorView, keymap, showDialog } from '@codemirror/view';
 import {
-  LSPPlugin, closeReferencePanel, findReferences, hoverTooltips, jumpToDefinition, serverCompletion,
+  LSPPlugin, closeReferencePanel, findReferences, hoverTooltips, serverCompletion,
 } from '@codemirror/lsp-client';
 import { client, PROGRAM_URI } from './lsp_transport.js';
 
@@ -24,7 +24,7 @@ function goToOnClick(event, view) {
   event.preventDefault();
   view.focus();
   view.dispatch({ selection: { anchor: pos }, userEvent: 'select.pointer' });
-  jumpToDefinition(view);
+  goToLabel(view);
   return true;
 }
 
@@ -32,6 +32,28 @@ function goToOnClick(event, view) {
 // its own failures.
 function say(view, text) {
   showDialog(view, { label: text, class: 'cm-lsp-message cm-lsp-message-error', top: true });
+}
+
+// F12: goes to the label of the jump at the cursor, as the server finds
+// it; where it finds none, says why the jump goes nowhere.
+function goToLabel(view) {
+  const plugin = LSPPlugin.get(view);
+  if (!plugin) return false;
+  client.sync();
+  client.withMapping((mapping) => client.request('textDocument/definition', {
+    textDocument: { uri: PROGRAM_URI }, position: plugin.toPosition(view.state.selection.main.head),
+  }).then((answer) => {
+    const target = Array.isArray(answer) ? answer[0] : answer;
+    if (!target || target.uri !== PROGRAM_URI) {
+      say(view, 'Nothing to go to: no GLABEL of this program defines the name at the cursor. ' +
+        'A GOTOGL to a name no label has goes to no label: on the calculator it evaluates the name.');
+      return;
+    }
+    const at = mapping.getMapping(PROGRAM_URI) ? mapping.mapPosition(PROGRAM_URI, target.range.start)
+      : plugin.fromPosition(target.range.start, view.state.doc);
+    view.dispatch({ selection: { anchor: at }, scrollIntoView: true, userEvent: 'select.definition' });
+  }, (error) => say(view, `Cannot go to a label: ${error.message || error}`)));
+  return true;
 }
 
 // F2: asks the server which name stands at the cursor (a label's or a
@@ -88,6 +110,19 @@ function rename(view, start, name) {
   }, (error) => say(view, `Cannot rename: ${error.message || error}`)));
 }
 
+// The buttons that do what F12, Shift+F12 and F2 do, for a phone, which
+// has no such keys: each acts at the cursor of `view`, the focus back in
+// the editor.
+export function navigationButtons(view, { goTo, references, rename: renameButton }) {
+  const act = (command) => () => {
+    view.focus();
+    command(view);
+  };
+  goTo.addEventListener('click', act(goToLabel));
+  references.addEventListener('click', act(findReferences));
+  renameButton.addEventListener('click', act(renameLabel));
+}
+
 // The program editor's part of it, for createProgramEditor.
 export function navigationExtensions() {
   return [
@@ -95,7 +130,7 @@ export function navigationExtensions() {
     serverCompletion(),
     hoverTooltips(),
     keymap.of([
-      { key: 'F12', run: jumpToDefinition, preventDefault: true },
+      { key: 'F12', run: goToLabel, preventDefault: true },
       { key: 'Shift-F12', run: findReferences, preventDefault: true },
       { key: 'Escape', run: closeReferencePanel },
       { key: 'F2', run: renameLabel, preventDefault: true },

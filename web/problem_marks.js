@@ -147,7 +147,8 @@ const problemHover = hoverTooltip((view, pos) => {
         const severity = document.createElement('strong');
         severity.textContent = field.table.error[i] ? 'Error: ' : 'Warning: ';
         const { text, kinds, kind, textStart } = field.table;
-        item.append(severity, `${text.slice(textStart[i], textStart[i + 1])} [${kinds[kind[i]]}]`);
+        // A mistake both tools found: the finding, then the converter's warning.
+        item.append(severity, `${text.slice(textStart[i], textStart[i + 1]).replace('\n', ' \u2014 VELDOR: ')} [${kinds[kind[i]]}]`);
         dom.append(item);
       }
       return { dom };
@@ -155,9 +156,59 @@ const problemHover = hoverTooltip((view, pos) => {
   };
 });
 
+// Marks along the scrollbar: where in the whole text the problems lie, a
+// mark a pixel row at most (an error's over a warning's), so that ninety
+// thousand problems make no more marks than the bar is high. Drawn anew
+// when the rows or the editor's height change, not at every keystroke.
+const problemRuler = ViewPlugin.fromClass(class {
+  constructor(view) {
+    this.ruler = document.createElement('div');
+    this.ruler.className = 'cm-problem-ruler';
+    this.ruler.setAttribute('aria-hidden', 'true');
+    view.dom.append(this.ruler);
+    this.drawn = null;
+    this.height = 0;
+    this.draw(view);
+  }
+  update(update) {
+    const field = update.state.field(problemsField);
+    const drawn = this.drawn;
+    if (!drawn || field.table !== drawn.table || field.order !== drawn.order || field.doc !== drawn.doc ||
+        update.view.dom.clientHeight !== this.height) this.draw(update.view);
+  }
+  draw(view) {
+    const field = view.state.field(problemsField);
+    this.drawn = field;
+    this.height = view.dom.clientHeight;
+    const { table, order, doc } = field;
+    const count = table ? (order ? order.length : table.count) : 0;
+    const height = Math.max(1, Math.floor(this.ruler.clientHeight || this.height));
+    const pixels = new Uint8Array(height);  // 0 none, 1 a warning, 2 an error
+    const lines = doc ? doc.lines : 1;
+    for (let at = 0; at < count; at++) {
+      const i = order ? order[at] : at;
+      if (!table.line[i]) continue;
+      const y = Math.min(height - 1, Math.floor(((table.line[i] - 1) / lines) * height));
+      pixels[y] = Math.max(pixels[y], table.error[i] ? 2 : 1);
+    }
+    const marks = [];
+    for (let y = 0; y < height; y++) {
+      if (!pixels[y]) continue;
+      const mark = document.createElement('span');
+      mark.className = 'cm-ruler-mark ' + (pixels[y] === 2 ? 'cm-ruler-error' : 'cm-ruler-warning');
+      mark.style.top = `${y}px`;
+      marks.push(mark);
+    }
+    this.ruler.replaceChildren(...marks);
+  }
+  destroy() {
+    this.ruler.remove();
+  }
+});
+
 // The editor's extensions that mark problems.
 export function problemMarks() {
-  return [problemsField, underlinePlugin, signGutter, problemHover];
+  return [problemsField, underlinePlugin, signGutter, problemHover, problemRuler];
 }
 
 // Marks `table`'s rows in `view`, for its text as it is now: `order` the

@@ -4,8 +4,9 @@
 // them from the analysis). Row i is at line[i], column[i] (1-based
 // bytes; line 0 is a row with no position, sorted last), its token from
 // byte offset[i] to end[i], of kind kinds[kind[i]], an error where
-// error[i], the converter's where converter[i] (else the checker's), its
-// text text.slice(textStart[i], textStart[i + 1]).
+// error[i], the checker's, the converter's or both's by converter[i] (0,
+// 1 or 2), its text text.slice(textStart[i], textStart[i + 1]): for both,
+// the finding's text, a line feed, and the warning's.
 
 // A table of no rows.
 export function emptyTable() {
@@ -21,12 +22,17 @@ function compare(lineA, columnA, converterA, lineB, columnB, converterB) {
   return a - b || columnA - columnB || converterA - converterB;
 }
 
+// Who found a row, as the table keeps it, by its source.
+const SOURCES = ['check', 'convert', 'both'];
+const sourceCode = (source) => Math.max(SOURCES.indexOf(source), 0);
+
 // A table of `rows`, each { line, column, offset?, end?, kind, text,
-// severity?, source }, sorted (stably) by position.
+// severity?, source ('check', 'convert' or 'both') }, sorted (stably) by
+// position.
 export function tableOf(rows) {
   const sorted = rows.map((row, i) => ({ row, i })).sort((x, y) =>
-    compare(x.row.line, x.row.column, x.row.source === 'convert' ? 1 : 0,
-      y.row.line, y.row.column, y.row.source === 'convert' ? 1 : 0) || x.i - y.i).map((x) => x.row);
+    compare(x.row.line, x.row.column, sourceCode(x.row.source),
+      y.row.line, y.row.column, sourceCode(y.row.source)) || x.i - y.i).map((x) => x.row);
   const table = allocate(sorted.length);
   const kinds = new Map();
   let text = '';
@@ -41,7 +47,7 @@ export function tableOf(rows) {
     table.end[i] = row.end ?? -1;
     table.kind[i] = kinds.get(row.kind);
     table.error[i] = row.severity === 'error' ? 1 : 0;
-    table.converter[i] = row.source === 'convert' ? 1 : 0;
+    table.converter[i] = sourceCode(row.source);
     text += row.text;
     table.textStart[i + 1] = text.length;
   });
@@ -66,7 +72,7 @@ export function rowAt(table, i) {
   return {
     line: table.line[i], column: table.column[i], offset: table.offset[i], end: table.end[i],
     kind: table.kinds[table.kind[i]], severity: table.error[i] ? 'error' : 'warning',
-    source: table.converter[i] ? 'convert' : 'check',
+    source: SOURCES[table.converter[i]],
     text: table.text.slice(table.textStart[i], table.textStart[i + 1]),
   };
 }

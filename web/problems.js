@@ -53,7 +53,8 @@ export function analysisProblems(analysis, conversionRows, messages) {
   const ended = analysis.status === READ_TO_END;
   let table = analysis.rows || emptyTable();
   if (!ended) {
-    const warnings = allRows(table).filter((row) => row.source === 'convert');
+    const warnings = allRows(table).filter((row) => row.source !== 'check').map((row) => (row.source === 'both'
+      ? { ...row, source: 'convert', text: row.text.slice(row.text.indexOf('\n') + 1) } : row));
     table = tableOf([stoppedRow(analysis, messages), ...warnings]);
   }
   const premature = table.kinds.indexOf(KIND.prematureEnd);

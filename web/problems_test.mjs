@@ -54,14 +54,22 @@ const withWarnings = (...names) => packed({ status: 'ended', findings: [], warni
 
 const rowsOf = (analysis, conversionRows = []) => allRows(analysisProblems(analysis, conversionRows, MESSAGES));
 
-test('findings are the checker\'s rows and warnings the converter\'s, in the order of the program', () => {
+test('findings are the checker\'s rows and warnings the converter\'s, in the order of the program; one of a kind at one place is one row of both', () => {
   assert.deepEqual(shown(rowsOf(CR_LF)), [
-    `2:12 label B ${NOT_TOP} [not-top-level] check`,
-    '2:12 Warning!  Label definiton "B" not in top level! [not-top-level] convert',
+    `2:12 label B ${NOT_TOP}\nWarning!  Label definiton "B" not in top level! [not-top-level] both`,
     '2:25 no label C in this file [undefined-label] check',
   ]);
   assert.deepEqual(rowsOf(CR_LF).map((r) => [r.severity, r.offset, r.end]),
-    [['warning', 16, 17], ['warning', 16, 17], ['warning', 29, 30]]);
+    [['warning', 16, 17], ['warning', 29, 30]]);
+  // Of another kind, or at another place, they stay two rows.
+  const at = (column) => ({ line: 1, column, offset: column - 1, end: column });
+  const finding = { kind: 'undefined-label', severity: 'warning', text: 'no label A', at: at(1) };
+  const warning = (column) => ({ kind: 'not-top-level', text: 'Warning!', at: at(column) });
+  assert.deepEqual(allRows(packRows([finding], [warning(1)])).map((r) => r.source), ['check', 'convert']);
+  assert.deepEqual(allRows(packRows([{ ...finding, kind: 'not-top-level' }], [warning(2)])).map((r) => r.source),
+    ['check', 'convert']);
+  const both = packRows([{ ...finding, kind: 'not-top-level' }], [warning(1)]);
+  assert.deepEqual([both.count, both.line.length, both.textStart.length], [1, 1, 2]);
 });
 
 test('a warning\'s text is decoded as the console that holds it: UTF-8 where every warning is, else a character per byte', () => {
@@ -84,12 +92,17 @@ test('a failed conversion is a row of the converter\'s with its message from the
   assert.deepEqual(shown(premature), ['0:0 Premature end of file! [premature-end] convert']);
   assert.equal(premature[0].severity, 'error');
   assert.deepEqual(shown(rowsOf(PREMATURE, premature)), [
-    '1:16 label A is not at the top level [not-top-level] check',
-    '1:16 Warning!  Label definiton "A" not in top level! [not-top-level] convert',
+    '1:16 label A is not at the top level\nWarning!  Label definiton "A" not in top level! [not-top-level] both',
     '1:22 GOTOGL has no name behind it [premature-end] check',
     '1:22 Premature end of file! [premature-end] convert',
   ]);
   assert.deepEqual(rowsOf(PREMATURE, premature).map((r) => [r.offset, r.end]).at(-1), [21, 27]);
+  // A premature end the only finding keeps its place.
+  const only = packed({ status: 'ended', prematureEnd: true, warnings: [], findings: [{ kind: 'premature-end',
+    severity: 'warning', text: 'GLABEL has no name behind it', at: { line: 3, column: 5, offset: 12, end: 18 } }] });
+  assert.deepEqual(shown(rowsOf(only, premature)), ['3:5 GLABEL has no name behind it [premature-end] check',
+    '3:5 Premature end of file! [premature-end] convert']);
+  assert.deepEqual(rowsOf(only, premature).map((r) => [r.offset, r.end]), [[12, 18], [12, 18]]);
   assert.equal(premature[0].line, 0, 'the conversion\'s own row was changed');
   // Any other failure keeps no position, at the end; a conversion, or a
   // page with no tables, gives no row.

@@ -56,10 +56,23 @@ function renderRow(i, element) {
   element.replaceChildren();
   part('sign', severity.sign, true);
   part('severity', severity.word);
+  const { text, also } = textsOf(row);
   part('where', row.line ? `${row.line}:${row.column}` : '\u2014');
-  part('text', row.text);
+  part('text', text);
+  if (also) part('also', `VELDOR: ${also}`);
   part('kind', `[${row.kind}]`);
-  part('source', row.source === 'check' ? 'VELDOR-check' : 'VELDOR');
+  part('source', SOURCE_NAMES[row.source]);
+}
+
+// Who found a row, in words.
+const SOURCE_NAMES = { check: 'VELDOR-check', convert: 'VELDOR', both: 'VELDOR-check and VELDOR' };
+
+// The texts of a row: its own, and, where the checker and the converter
+// both found it, the converter's warning beside the checker's finding.
+function textsOf(row) {
+  if (row.source !== 'both') return { text: row.text, also: '' };
+  const cut = row.text.indexOf('\n');
+  return { text: row.text.slice(0, cut), also: row.text.slice(cut + 1) };
 }
 
 // Marks the list as waiting for the newer program's problems.
@@ -99,8 +112,9 @@ function sameRows(a, b) {
 // Fills the pane with `rows` (a table) for `version`, the program on
 // screen; `more` while the checker's findings are still to come;
 // `checker` whether there is a checker at all; `labels` the program's
-// label names; `kinds` the engine's text of each kind.
-export function showProblems(rows, { more, version, checker, labels = [], kinds = null }) {
+// label names; `kinds` the engine's text of each kind; `unchecked`, where
+// nothing was checked, the sentence saying why.
+export function showProblems(rows, { more, version, checker, labels = [], kinds = null, unchecked = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
   $('problems-pane').classList.remove('stale', 'checking');
@@ -115,12 +129,13 @@ export function showProblems(rows, { more, version, checker, labels = [], kinds 
   }
   const count = table.count;
   filter.closest('.field').hidden = count === 0 && !filter.value;
-  setStatus('problems-count', more ? 'Checking\u2026' : countSentence(countRows(table)));
+  setStatus('problems-count', more ? 'Checking\u2026' : unchecked ? 'Not checked' : countSentence(countRows(table)));
   const empty = $('problems-empty');
   empty.hidden = count > 0 || more;
-  empty.textContent = checker
+  empty.classList.toggle('unchecked', unchecked !== null);
+  empty.textContent = unchecked ?? (checker
     ? 'No problems: the checker found nothing and the converter printed no message.'
-    : 'No problems listed: this build has no checker; what the converter printed is in Messages.';
+    : 'No problems listed: this build has no checker; what the converter printed is in Messages.');
   box.setAttribute('aria-busy', String(more));
   box.dataset.shown = more ? '' : String(version);
 }
@@ -179,7 +194,8 @@ function showCurrent(at) {
   $('detail-severity').className = 'severity ' + row.severity;
   $('detail-where').textContent = row.line ? `line ${row.line}, column ${row.column}` : 'no place in the program';
   $('detail-kind').textContent = row.kind;
-  $('detail-text').textContent = row.text;
+  const { text, also } = textsOf(row);
+  $('detail-text').textContent = also ? `${text}. VELDOR warns of it too: ${also}` : text;
   $('detail-note').textContent = kindNote(row.kind, kindTexts);
   const fix = fixOf(i, row);
   const button = $('problem-fix');
@@ -188,6 +204,33 @@ function showCurrent(at) {
     button.textContent = fix.title;
     button.onclick = () => applyFix(i, row.kind);
   }
+  const all = $('problem-fix-all');
+  const others = fix ? rowsOfKind(table, row.kind) : [];
+  all.hidden = others.length < 2;
+  if (!all.hidden) {
+    all.textContent = `Fix all ${others.length.toLocaleString('en')} of kind ${row.kind}`;
+    all.onclick = () => applyFixes(row.kind);
+  }
+}
+
+// Applies the quick fix of every row of `kind` that has one, as one
+// step of undo, and says how many it fixed.
+function applyFixes(kind) {
+  if (editor.readOnly()) return;
+  const changes = [];
+  let end = -1;
+  for (const i of rowsOfKind(table, kind)) {
+    const span = editor.problemSpan(i);
+    if (!span || span.from < end) continue;  // one change a token
+    const fix = quickFix(kind, editor.slice(span.from, span.to), labelNames);
+    if (!fix) continue;
+    changes.push({ from: span.from, to: span.to, insert: fix.text });
+    end = span.to;
+  }
+  if (!changes.length) return;
+  editor.replaceAll(changes);
+  box.focus();
+  setStatus('problems-announce', `Fixed ${changes.length.toLocaleString('en')} of kind ${kind}`);
 }
 
 // The quick fix of row i, where it has one and the program can be edited.
@@ -212,8 +255,18 @@ function applyFix(i, kind) {
 // Goes to the problem at place `at` of the list: the cursor to its token,
 // in view, the focus in the editor if `focus`.
 function goTo(at, { focus }) {
+  if (outOfDate) {
+    sayOutOfDate();
+    return;
+  }
   const span = editor.problemSpan(rowIndex(at), false);
   if (span) editor.placeCursor(span.from, focus);
+}
+
+// Says that the problems shown go nowhere until they are current.
+function sayOutOfDate() {
+  setStatus('problems-announce', 'These problems are of the program before your last edits: ' +
+    'press Convert to check it again.');
 }
 
 // Goes to the next problem (the previous one if not `forward`) from the
@@ -239,6 +292,11 @@ function step(forward) {
 document.addEventListener('keydown', (event) => {
   if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
   if (document.querySelector('dialog[open]')) return;  // the page behind a question is out of reach
+  if (outOfDate) {
+    event.preventDefault();
+    sayOutOfDate();
+    return;
+  }
   const at = step(!event.shiftKey);
   if (at === false) {
     setStatus('problems-announce', 'No problems to go to');
@@ -251,6 +309,6 @@ document.addEventListener('keydown', (event) => {
   if (!inList) {
     const row = rowAt(table, rowIndex(at));
     setStatus('problems-announce', `${severityOf(row).word} ${(at + 1).toLocaleString('en')} of ` +
-      `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${row.text} [${row.kind}]`);
+      `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${textsOf(row).text} [${row.kind}]`);
   }
 });

@@ -8,7 +8,7 @@
 import { PIECE, budget, bytesOf, documentOf, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { followCursor, lineMarks } from './line_marks.js';
-import { navigationExtensions } from './navigation.js';
+import { navigationButtons, navigationExtensions } from './navigation.js';
 import { $, nameInput } from './page.js';
 import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
 
@@ -22,11 +22,13 @@ export function onProgramChange(callback) {
 let openedQuietly = true;  // the program being opened leaves the page where it is scrolled
 let opening = 0;           // counts the programs opened, the newest the one to show
 
-export const editor = createProgramEditor($('editor'), 'program-label', ({ opened, info }) => {
+export const editor = createProgramEditor($('editor'), 'program-label', 'program-keys', ({ opened, info }) => {
   if (info) showInfo(info);
   changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
   openedQuietly = true;
 }, [navigationExtensions(), lineMarks(), followCursor('program')]);
+
+navigationButtons(editor.view, { goTo: $('go-to-label'), references: $('list-jumps'), rename: $('rename-label') });
 
 // Says on the page what the program is: its name and where it comes
 // from, why it is read-only, and the main function's name it brings.
@@ -65,6 +67,13 @@ export function downloadName() {
   return (dot > 0 ? info.fileName.slice(0, dot) : info.fileName) + '.out';
 }
 
+// The name Save program gives the program: the file's, or for edited
+// work its name with `.txt`.
+export function programFileName() {
+  const info = editor.info();
+  return info.edited ? `${programName()}.txt` : info.fileName;
+}
+
 // The program's description, as the page keeps it across a reload: its
 // file name, where it comes from, whether it was edited.
 export function programDescription() {
@@ -78,10 +87,14 @@ export function isEdited() {
 }
 
 // The least number of bytes the program holds: its size, or, for text
-// (whose UTF-8 takes at least a byte a character), its characters.
+// (whose UTF-8 takes at least a byte a character), its characters and
+// the whole of each line end (a CR LF is two bytes, where the editor
+// counts one), so that an ASCII text's size is told exactly.
 export function inputSizeAtLeast() {
   const info = editor.info();
-  return info.bytes ? info.bytes.length : editor.doc().length;
+  if (info.bytes) return info.bytes.length;
+  const doc = editor.doc();
+  return doc.length + (info.lineBreak.length - 1) * (doc.lines - 1);
 }
 
 // The bytes to convert now; null where `current()` says, while a large

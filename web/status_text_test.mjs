@@ -26,6 +26,12 @@ test('an output incomplete or not made is red, says why and counts the problems'
   const premature = statusOf(4, { counts: counts(1, 1) });
   assert.equal(premature.style, 'bad');
   assert.match(premature.sentence, /^The output is incomplete: .* Problems lists 2 problems \(1 error, 1 warning\)\.$/);
+  // An output that could not be written in full is red, not amber, with or without problems.
+  for (const found of [counts(0, 0), counts(0, 2)]) {
+    const unwritten = statusOf(6, { why: 'Failed to write output file!', counts: found });
+    assert.equal(unwritten.style, 'bad');
+    assert.match(unwritten.sentence, /^The output is incomplete: it could not be written in full\./);
+  }
   const tooLong = statusOf(8, { why: 'Token too long!', counts: counts(0, 0) });
   assert.deepEqual(tooLong, { sentence: 'The program was not converted: Token too long! (the command\'s status 8). ' +
     'Nothing is offered for download.', style: 'bad' });

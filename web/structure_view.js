@@ -10,6 +10,7 @@ import { EditorView } from '@codemirror/view';
 import { client, placeServer, PROGRAM_URI, setMainName } from './lsp_transport.js';
 import { onCursorLine, setLineMarks } from './line_marks.js';
 import { outputEditorView } from './output_view.js';
+import { createProblemList } from './problem_list.js';
 import { $, nameInput } from './page.js';
 import { editor, oneBytePerChar } from './program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
@@ -28,6 +29,7 @@ export function showStructure(map, input) {
   const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
   placeServer(input.length);
   shown = state;
+  showCurrentStructure();
   markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
@@ -46,15 +48,37 @@ export function showStructure(map, input) {
 // There is no output for the program on screen, and so no structure.
 export function showNoStructure(sentence = 'No structure: there is no output for this program.') {
   shown = null;
+  showCurrentStructure();
   setLineMarks(outputEditorView(), { lines: [], noteOf: () => null });
   setLineMarks(editor.view, { lines: [] });
-  list.replaceChildren();
+  rowsOf = { symbols: [], sizes: [] };
+  segments.reset(0);
   list.hidden = true;
   list.setAttribute('aria-busy', 'false');
   $('structure-count').textContent = '';
   $('structure-empty').textContent = sentence;
   $('structure-empty').hidden = false;
   list.dataset.shown = $('result').dataset.shown || '';
+}
+
+// The structure on screen is of the program before the edits since: it
+// stays, dimmed and said to be out of date, and choosing a segment does
+// nothing until it is the program's again.
+export function structureOutOfDate() {
+  if (!shown) return;
+  $('structure-pane').classList.add('stale');
+  $('structure-stale').hidden = false;
+}
+
+// The structure on screen is the program's.
+function showCurrentStructure() {
+  $('structure-pane').classList.remove('stale');
+  $('structure-stale').hidden = true;
+}
+
+// Whether the structure on screen is of the text in the editor.
+function current() {
+  return shown && shown.symbols && editor.view.state.doc === shown.doc;
 }
 
 // The source lines, first and last (from 1), of a symbol's range.
@@ -91,59 +115,58 @@ function jumpNotes(map, symbols) {
   };
 }
 
+// The list of segments: one stop of the keyboard, only the rows in sight
+// made (a large program has tens of thousands), as the Problems list.
+let rowsOf = { symbols: [], sizes: [] };  // what the rows show
+const segments = createProblemList(list, {
+  idPrefix: 'segment-',
+  renderRow: (i, element) => renderSegment(i, element),
+  onCurrent: (i) => { if (i >= 0) active = i; },
+  onChoose: (i) => choose(i),
+});
+
+// Fills `element` with segment i: its name, what it is, its source
+// lines, the bytes its store takes.
+function renderSegment(i, element) {
+  const { symbols, sizes } = rowsOf;
+  const symbol = symbols[i];
+  element.classList.add('segment');
+  element.replaceChildren();
+  const part = (className, text) => {
+    const span = document.createElement('span');
+    span.className = className;
+    span.textContent = text;
+    element.append(span, ' ');
+  };
+  part('segment-name', symbol.name);
+  part('segment-kind', symbol.detail || (i === 0 ? 'main function' : 'label'));
+  part('segment-lines', linesText(linesOfRange(symbol.range)));
+  part('segment-bytes', sizes.length === symbols.length ? sizeText(sizes[i]) : 'size unknown');
+}
+
 // Fills the list and the jump notes from the outline and the map.
 function render(state) {
   const { symbols, map } = state;
-  const sizes = map ? segmentSizes(map) : [];
-  const known = sizes.length === symbols.length;
-  const items = symbols.map((symbol, i) => {
-    const item = document.createElement('li');
-    item.id = `segment-${i}`;
-    item.className = 'segment';
-    item.setAttribute('role', 'option');
-    item.setAttribute('aria-selected', 'false');
-    const part = (className, text) => {
-      const span = document.createElement('span');
-      span.className = className;
-      span.textContent = text;
-      item.append(span, ' ');
-    };
-    part('segment-name', symbol.name);
-    part('segment-kind', symbol.detail || (i === 0 ? 'main function' : 'label'));
-    part('segment-lines', linesText(linesOfRange(symbol.range)));
-    part('segment-bytes', known ? sizeText(sizes[i]) : 'size unknown');
-    item.addEventListener('click', () => choose(i));
-    return item;
-  });
-  list.replaceChildren(...items);
-  list.hidden = items.length === 0;
+  rowsOf = { symbols, sizes: map ? segmentSizes(map) : [] };
+  const count = symbols.length;
+  list.hidden = count === 0;
+  segments.reset(count, count ? Math.min(active, count - 1) : -1);
   list.setAttribute('aria-busy', 'false');
   $('structure-empty').hidden = true;
-  const count = symbols.length;
   $('structure-count').textContent = `${count.toLocaleString('en')} ${count === 1 ? 'segment' : 'segments'}`;
-  setActive(Math.min(active, count - 1));
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(map, symbols) });
   list.dataset.shown = $('result').dataset.shown || '';
-}
-
-// Puts the list's cursor on segment `i`.
-function setActive(i) {
-  const items = list.children;
-  if (!items.length) {
-    list.removeAttribute('aria-activedescendant');
-    return;
-  }
-  active = Math.max(0, Math.min(i, items.length - 1));
-  for (let k = 0; k < items.length; k++) items[k].setAttribute('aria-selected', String(k === active));
-  list.setAttribute('aria-activedescendant', items[active].id);
-  items[active].scrollIntoView({ block: 'nearest' });
 }
 
 // Chooses segment `i`: the editor's cursor goes to its label (the start
 // of the program for the first), and the focus with it.
 function choose(i) {
-  if (!shown || !shown.symbols || !shown.symbols[i]) return;
-  setActive(i);
+  if (!current()) {
+    structureOutOfDate();
+    return;
+  }
+  if (!shown.symbols[i]) return;
+  active = i;
   const symbol = shown.symbols[i];
   const view = editor.view;
   const { line, character } = (symbol.selectionRange || symbol.range).start;
@@ -154,22 +177,11 @@ function choose(i) {
   view.focus();
 }
 
-list.addEventListener('keydown', (event) => {
-  const count = list.children.length;
-  if (!count) return;
-  const moves = { ArrowDown: active + 1, ArrowUp: active - 1, Home: 0, End: count - 1,
-    PageDown: active + 10, PageUp: active - 10 };
-  if (event.key in moves) setActive(moves[event.key]);
-  else if (event.key === 'Enter' || event.key === ' ') choose(active);
-  else return;
-  event.preventDefault();
-});
-
 // The source line `line` was chosen (the cursor went there): its output
 // lines are marked, and brought into sight.
 function markOutputOf(line) {
   const view = outputEditorView();
-  if (!shown || !shown.map) return;
+  if (!shown || !shown.map || editor.view.state.doc !== shown.doc) return;
   setLineMarks(view, { lines: outputLinesOf(shown.map, line), scroll: true });
   setLineMarks(editor.view, { lines: [] });
 }

@@ -3,25 +3,37 @@
 // name, where the address cannot hold it (a program over 1 MB) as well
 // as where it can. Each tab keeps its own record (named in the tab's
 // session storage, which a reload keeps), so that two tabs never
-// overwrite each other's work; a new tab opens the work saved last. The
-// newest few records are kept. Where the browser keeps nothing (storage
-// turned off), the page works as before, without it.
+// overwrite each other's work; a new tab opens the work saved last.
+// Every tab's newest work is kept, however many tabs: only when the
+// records pass KEEP_BYTES are the others' dropped, those untouched
+// longest first, never this tab's, and the page says so. Before the page
+// can go away (pagehide, or the tab hidden) the work is saved at once,
+// and a small program also put in the tab's session storage, which is
+// written before the page goes, so that a reload right after a keystroke
+// loses nothing. Where the browser keeps nothing (storage turned off),
+// the page works as before, without it.
 import { yieldToPage } from './big_text.js';
-import { nameInput } from './page.js';
-import { currentInput, inputSizeAtLeast, loadProgram, programDescription } from './program.js';
+import { nameInput, setStatus } from './page.js';
+import { currentInput, editor, inputSizeAtLeast, loadProgram, programDescription } from './program.js';
+import { bytesToText, sizeText, textToBytes } from './text.js';
 
 const DATABASE = 'veldor';
 const STORE = 'work';    // each tab's record, its program's bytes in it
-const TIMES = 'times';   // when each tab saved last, read without the bytes
+const TIMES = 'times';   // when each tab saved last and how many bytes, read without the bytes
 // How long the record waits for typing to pause before it follows.
 const SAVE_DELAY = 500;
-// How many records are kept: this tab's and those of the last others.
-const KEEP = 5;
+// How many bytes the records of every tab may take together.
+const KEEP_BYTES = 200_000_000;
 // The largest program kept: larger ones are left to their files.
 const MAX_SAVED = 64_000_000;
+// The largest program kept in the session storage as the page goes.
+const MAX_PENDING = 2_000_000;
+const PENDING = 'veldor-work';   // the session storage's copy of the work, as the page went
+const SAVED = 'veldor-saved';    // set once this tab's record was written
 
 let saveTimer = null;
 let changes = 0;    // counts the changes, so that a save overtaken by one is dropped
+let savedChanges = 0;  // the count of changes the record holds
 let database = null;
 
 // This tab's name for its record, kept across a reload.
@@ -63,13 +75,6 @@ function done(request) {
   });
 }
 
-// Whether two byte arrays hold the same bytes.
-function sameBytes(a, b) {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
-}
-
 // The end of an IndexedDB transaction, as a promise.
 function finished(transaction) {
   return new Promise((resolve, reject) => {
@@ -93,8 +98,7 @@ function whenIdle() {
   else save();
 }
 
-// Writes the program on screen as this tab's record, and forgets all but
-// the newest records.
+// Writes the program on screen as this tab's record.
 async function save() {
   const mine = changes;
   if (inputSizeAtLeast() > MAX_SAVED) return;
@@ -104,48 +108,134 @@ async function save() {
     const db = await open();
     await yieldToPage();  // the copy above and the store's below, a task each
     if (mine !== changes) return;
-    const tab = tabId();
-    const time = Date.now();
-    const record = { tab, time, bytes, name: nameInput.value, ...programDescription() };
-    const writing = db.transaction([STORE, TIMES], 'readwrite');
-    writing.objectStore(STORE).put(record);
-    writing.objectStore(TIMES).put({ tab, time });
-    await finished(writing);
-    const old = (await done(db.transaction(TIMES, 'readonly').objectStore(TIMES).getAll()))
-      .sort((a, b) => b.time - a.time).slice(KEEP);
-    if (old.length) {
-      const cleaning = db.transaction([STORE, TIMES], 'readwrite');
-      for (const { tab: other } of old) {
-        cleaning.objectStore(STORE).delete(other);
-        cleaning.objectStore(TIMES).delete(other);
-      }
-    }
+    await write(db, recordOf(bytes));
+    savedChanges = Math.max(savedChanges, mine);
   } catch (e) {
     // The browser keeps nothing: the address still holds what it can.
   }
 }
 
-// Opens the work kept for this tab, else the work saved last; false where
-// there is none. `name`, where given, is the main function's name the
-// address holds, which wins over the record's. With `sameAs` (the bytes
-// of the address' program), only this tab's record of those very bytes
-// is opened: the address holds the program, the record what it is (its
-// name, whether it was edited).
-export async function restoreWork({ name = null, sameAs = null } = {}) {
+// This tab's record of the program on screen, its bytes `bytes`.
+function recordOf(bytes) {
+  return { tab: tabId(), time: Date.now(), bytes, name: nameInput.value, ...programDescription() };
+}
+
+// Writes `record` as this tab's, then drops the records of other tabs,
+// those untouched longest first, while all of them pass KEEP_BYTES.
+async function write(db, record) {
+  const writing = db.transaction([STORE, TIMES], 'readwrite');
+  writing.objectStore(STORE).put(record);
+  writing.objectStore(TIMES).put({ tab: record.tab, time: record.time, size: record.bytes.length });
+  await finished(writing);
+  sessionStorage.setItem(SAVED, '1');
+  const times = (await done(db.transaction(TIMES, 'readonly').objectStore(TIMES).getAll()))
+    .sort((a, b) => a.time - b.time);
+  let total = times.reduce((sum, entry) => sum + (entry.size || 0), 0);
+  const dropped = [];
+  for (const entry of times) {
+    if (total <= KEEP_BYTES) break;
+    if (entry.tab === record.tab) continue;
+    dropped.push(entry);
+    total -= entry.size || 0;
+  }
+  if (!dropped.length) return;
+  const cleaning = db.transaction([STORE, TIMES], 'readwrite');
+  for (const { tab } of dropped) {
+    cleaning.objectStore(STORE).delete(tab);
+    cleaning.objectStore(TIMES).delete(tab);
+  }
+  await finished(cleaning);
+  const bytes = dropped.reduce((sum, entry) => sum + (entry.size || 0), 0);
+  setStatus('work-note', `To keep this tab's work, the browser no longer keeps the work of ` +
+    `${dropped.length} other ${dropped.length === 1 ? 'tab' : 'tabs'} (${sizeText(bytes)}), untouched longest.`);
+}
+
+// Saves the work at once, before the page can go away: in the session
+// storage, which is written before the page goes, where it is small
+// enough, and as the tab's record.
+function saveNow() {
+  if (changes === savedChanges || inputSizeAtLeast() > MAX_SAVED) return;
+  clearTimeout(saveTimer);
+  const info = editor.info();
+  const bytes = info.bytes ? info.bytes : textToBytes(editor.doc().sliceString(0, undefined, info.lineBreak));
+  const record = recordOf(bytes);
+  try {
+    if (bytes.length <= MAX_PENDING)
+      sessionStorage.setItem(PENDING, JSON.stringify({ ...record, bytes: bytesToText(bytes, false) }));
+  } catch (e) {
+    // Too large for the session storage: the record below still holds it.
+  }
+  const mine = changes;
+  open().then((db) => write(db, record)).then(() => { savedChanges = Math.max(savedChanges, mine); }, () => {});
+}
+
+window.addEventListener('pagehide', saveNow);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') saveNow();
+});
+
+// The work of this tab as the page went, from the session storage, or null.
+function pendingWork() {
+  try {
+    const pending = JSON.parse(sessionStorage.getItem(PENDING) || 'null');
+    if (!pending || pending.tab !== tabId()) return null;
+    return { ...pending, bytes: Uint8Array.from(pending.bytes, (c) => c.charCodeAt(0)) };
+  } catch (e) {
+    return null;
+  }
+}
+
+// This tab's newest work: its record, or what the session storage kept as
+// the page went where that is newer; null where there is none.
+export async function tabWork() {
+  let record = null;
+  try {
+    const db = await open();
+    record = await done(db.transaction(STORE, 'readonly').objectStore(STORE).get(tabId())) || null;
+  } catch (e) {
+    // The browser keeps nothing.
+  }
+  const pending = pendingWork();
+  if (pending && (!record || pending.time > record.time)) record = pending;
+  try {
+    if (!record && sessionStorage.getItem(SAVED))
+      setStatus('work-note', 'The browser no longer keeps this tab\'s work: it made room for other tabs\' work.');
+  } catch (e) {
+    // No session storage: nothing was saved.
+  }
+  return record;
+}
+
+// The work saved last by any tab, or null.
+export async function newestWork() {
   try {
     const db = await open();
     const store = (name) => db.transaction(name, 'readonly').objectStore(name);
-    let record = await done(store(STORE).get(tabId()));
-    if (sameAs && !(record && sameBytes(record.bytes, sameAs))) return false;
-    if (!record) {
-      const newest = (await done(store(TIMES).getAll())).sort((a, b) => b.time - a.time)[0];
-      if (newest) record = await done(store(STORE).get(newest.tab));
-    }
-    if (!record) return false;
-    return await loadProgram(record.bytes, record.fileName, {
-      name: name ?? record.name, meta: record.meta, edited: record.edited, quiet: true,
-    });
+    const newest = (await done(store(TIMES).getAll())).sort((a, b) => b.time - a.time)[0];
+    return newest ? await done(store(STORE).get(newest.tab)) || null : null;
   } catch (e) {
-    return false;
+    return null;
   }
+}
+
+// Opens the kept work `record`, under the main function's name `name`
+// where given, else the record's: edited work stays edited.
+export function openWork(record, name = null) {
+  return loadProgram(record.bytes, record.fileName, {
+    name: name ?? record.name, meta: record.meta, edited: record.edited, quiet: true,
+  });
+}
+
+// Whether this page was loaded by a reload (or Back and Forward), when
+// the tab's own work is newer than its address.
+export function reloaded() {
+  const entry = performance.getEntriesByType('navigation')[0];
+  return !!entry && (entry.type === 'reload' || entry.type === 'back_forward');
+}
+
+// Whether two byte arrays hold the same bytes.
+export function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
 }
