@@ -66,6 +66,10 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   std::string why = WhyNotOneToken(name);
   if (!why.empty())
     return why;
+  // The segment is stored under the name between quotes: 'X'Y' STO.
+  if (name.find('\'') != std::string::npos)
+    return "a label name cannot hold a ', which would end the quoted name "
+           "its segment is stored under";
   if (name == main_name)
     return ShownText(name) + " is the main function's name: its segment would "
            "replace the first";

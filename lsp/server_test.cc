@@ -205,6 +205,8 @@ TEST_F(ServerTest, RenameRefusesWhatWouldNotReadBackOrWouldTakeAJumpOver) {
       {"A\fB", kWhitespace},
       {"A\nB", kWhitespace},
       {"A\vB", kWhitespace},
+      {"X'Y", "a label name cannot hold a ', which would end the quoted name "
+              "its segment is stored under"},
       {"B", "B is the name of a jump to no label in this file (line 2), which "
             "reaches a program stored elsewhere: a label of that name would "
             "take the jump over, and its segment replace that program"},

@@ -1648,9 +1648,6 @@ describe('what is shown belongs to the text shown', () => {
 });
 
 describe('no green over problems', () => {
-  // Whether the language server refuses a quote in a label's new name.
-  const quoteRefused = fs.readFileSync(path.join(SOURCE, 'lsp', 'rename.cc'), 'utf8').includes('{"\'"');
-
   test('with no main function name nothing was checked; a name the calculator cannot store is a problem', { timeout: 60_000 }, async () => {
     const page = await openPage(ORIGINS[0][1]());
     try {
@@ -1661,8 +1658,7 @@ describe('no green over problems', () => {
       assert.equal(await page.locator('#problems-count').textContent(), 'Not checked');
       assert.notEqual(await page.locator('#problems-empty').evaluate((e) => getComputedStyle(e).color),
         await page.locator('#status').evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ok')));
-      const names = [['A B', 'whitespace'], [' ', 'whitespace'], ['"Q', 'a "']];
-      if (quoteRefused) names.push(["X'Y", "'"]);
+      const names = [['A B', 'whitespace'], [' ', 'whitespace'], ['"Q', 'a "'], ["X'Y", "a '"]];
       for (const [name, why] of names) {
         await page.getByLabel('Main function name').fill(name);
         await settled(page);
