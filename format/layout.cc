@@ -269,12 +269,7 @@ bool EndsWithReturn(std::string_view s) {
 class Layout {
  public:
   Layout(const Indentation& indentation, LayoutSink* sink, KeptSource* kept)
-      : sink_(sink), kept_(kept) {
-    unit_ = indentation.tabs ? std::string("\t")
-                             : std::string(static_cast<std::size_t>(
-                                               indentation.width),
-                                           ' ');
-  }
+      : sink_(sink), kept_(kept), indentation_(indentation) {}
 
   // Lays out the whitespace before the item from `start` to `end` and
   // the item itself: a comment, or the token `token`.
@@ -336,12 +331,7 @@ class Layout {
   }
 
   // The indentation of a line at `level`.
-  void Indent(int level) {
-    if (level > kMaxIndentLevels)
-      level = kMaxIndentLevels;
-    for (int i = 0; i < level; ++i)
-      out_ += unit_;
-  }
+  void Indent(int level) { out_ += IndentationOf(level, indentation_); }
 
   // Notes the first line end of the input, which one added at its end
   // copies.
@@ -418,7 +408,7 @@ class Layout {
 
   LayoutSink* sink_;
   KeptSource* kept_;
-  std::string unit_;  // one level of indentation
+  const Indentation indentation_;
   std::string out_;   // the whitespace being made
   Nesting nesting_;
   std::uint64_t done_ = 0;   // the input laid out so far
@@ -429,6 +419,17 @@ class Layout {
 };
 
 }  // namespace
+
+std::string IndentationOf(int level, const Indentation& indentation) {
+  if (level > kMaxIndentLevels)
+    level = kMaxIndentLevels;
+  if (level < 0)
+    level = 0;
+  std::size_t unit =
+      indentation.tabs ? 1 : static_cast<std::size_t>(indentation.width);
+  return std::string(unit * static_cast<std::size_t>(level),
+                     indentation.tabs ? '\t' : ' ');
+}
 
 ReadStatus FormatProgram(ByteSource* source, const Indentation& indentation,
                          LayoutSink* sink, LayoutEnd* end) {
@@ -445,6 +446,8 @@ ReadStatus FormatProgram(ByteSource* source, const Indentation& indentation,
   if (status != ReadStatus::kEnded)
     return status;
   if (reader.EndedAtCtrlZ()) {
+    if (end != nullptr)
+      end->depth = layout.Depth();
     if (!layout.Tail(reader.CtrlZPosition().offset))
       return ReadStatus::kReadFailed;
   } else if (reader.EndedInsideString()) {
@@ -452,8 +455,10 @@ ReadStatus FormatProgram(ByteSource* source, const Indentation& indentation,
   } else {
     layout.End();
   }
-  if (end != nullptr)
+  if (end != nullptr) {
     end->depth = layout.Depth();
+    end->in_string = reader.EndedInsideString();
+  }
   return ReadStatus::kEnded;
 }
 

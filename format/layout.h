@@ -52,8 +52,12 @@ class LayoutSink {
 
 // What formatting found at the end of its input.
 struct LayoutEnd {
-  int depth = 0;  // the levels of nesting still open
+  int depth = 0;           // the levels of nesting still open
+  bool in_string = false;  // inside a string never closed
 };
+
+// The indentation of a line at `level`, as the layout writes it.
+std::string IndentationOf(int level, const Indentation& indentation);
 
 // Formats what `source` holds into `sink`, indenting by `indentation`.
 // Gives kEnded when all of it was formatted; else what stopped the reader
