@@ -84,6 +84,17 @@ TEST(Formatting, GivesTheSmallestEditsAndNoneForAFormattedText) {
   EXPECT_EQ(Ask(Formatting, "\\<<\n  1 2\n\\>>\n", Options()), json::array());
 }
 
+TEST(Formatting, GivesOneEditForTheStretchWhereThereWouldBeThousands) {
+  std::string text = "\\<<\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "1\n";
+  text += "\\>>\n";
+  json edits = Ask(Formatting, text, Options());
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(Applied(text, edits), FormatText(text, {}));
+  EXPECT_EQ(edits[0]["range"]["start"], json::parse(R"({"line":1,"character":0})"));
+}
+
 TEST(Formatting, HonoursTabSizeAndInsertSpaces) {
   EXPECT_EQ(Applied("\\<<\n1\n\\>>\n", Ask(Formatting, "\\<<\n1\n\\>>\n", Options(4))),
             "\\<<\n    1\n\\>>\n");
