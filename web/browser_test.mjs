@@ -933,6 +933,27 @@ describe('the structure and the language server', () => {
     await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
   });
 
+  test('Format lays the program out, by its button or Shift+Alt+F, as one step of undo', { timeout: 60_000 }, async () => {
+    const lines = () => programEditor(page).evaluate((e) => [...e.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
+    const ugly = '\\<<\nIF 1 THEN\n2   3\nEND\n\\>>';
+    const neat = '\\<<\n  IF 1 THEN\n    2 3\n  END\n\\>>\n';
+    await openExample(page, 'sum');  // lines that end in LF, as pasted
+    await pasteProgram(page, ugly);
+    await page.locator('#format').click();
+    await page.waitForFunction(() => document.querySelector('#editor').textContent.includes('    2 3'));
+    await settled(page);
+    assert.equal(await lines(page), neat);
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'Format left the focus on the button');
+    await expectSameOnScreen(page, writeInput('formatted.txt', neat), 'MAIN');
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await lines(page), ugly, 'formatting is not one step of undo');
+    await page.keyboard.press('Shift+Alt+F');
+    await page.waitForFunction(() => document.querySelector('#editor').textContent.includes('    2 3'));
+    assert.equal(await lines(page), neat);
+  });
+
   test('resting the pointer on a jump or a label tells what it is', { timeout: 60_000 }, async () => {
     await openMenu();
     await wordOn(page, 5, 'MUL').hover();
@@ -1055,8 +1076,8 @@ describe('following the problems', () => {
       'the count is not in a live region');
     await programEditor(page).click();
     await page.keyboard.press('Control+Home');
-    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '7:16', 3], ['F8', '8:10', 4], ['F8', '6:26', 1],
-      ['Shift+F8', '8:10', 4], ['Shift+F8', '7:16', 3]];
+    const steps = [['F8', '6:24', 1], ['F8', '7:14', 2], ['F8', '7:14', 3], ['F8', '8:8', 4], ['F8', '6:24', 1],
+      ['Shift+F8', '8:8', 4], ['Shift+F8', '7:14', 3]];
     for (const [key, where, at] of steps) {
       await page.keyboard.press(key);
       assert.equal(await cursorAt(page), where, `${key} to ${where}`);
@@ -1069,7 +1090,7 @@ describe('following the problems', () => {
     for (let i = 0; i < 6; i++) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('End');
     await page.keyboard.press('F8');
-    assert.equal(await cursorAt(page), '8:10');
+    assert.equal(await cursorAt(page), '8:8');
     // The token gone to is marked whole, and marked as the current one.
     assert.equal(await page.locator('#editor .cm-problem-current').textContent(), 'LOOP');
     const marked = await page.locator('#editor .cm-problem').allTextContents();
@@ -1097,13 +1118,13 @@ describe('following the problems', () => {
     await page.keyboard.press('Home');
     await page.keyboard.press('Enter');
     assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'Enter left the focus in the list');
-    assert.equal(await cursorAt(page), '6:26');
+    assert.equal(await cursorAt(page), '6:24');
   });
 
   test('filtering by kind; each kind explained in a line; a quick fix, one step of undo', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
     await page.locator('#problems-filter').selectOption('undefined-label');
-    assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:26']);
+    assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:24']);
     await page.locator('#problems-filter').selectOption('');
     assert.equal((await problemRows(page)).length, 4);
     await page.locator('#problems').focus();
