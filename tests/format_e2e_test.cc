@@ -3,8 +3,11 @@
 // that formatting never changes what the converter writes.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +21,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The formatter under test: VELDOR_TEST_FORMAT_COMMAND under
+// VELDOR_TEST_WRAPPER where it is given (a cross build's, under its
+// emulator), else the one built beside the tests.
+const char* FormatCommand() {
+  const char* command = std::getenv("VELDOR_TEST_FORMAT_COMMAND");
+  return command && *command ? command : nullptr;
+}
+
 RunResult Format(std::vector<std::string> args, const std::string& dir,
                  const RunOptions& options = {}) {
-  args.insert(args.begin(), VELDOR_FORMAT_BINARY);
-  return RunWords(args, dir, options);
+  std::vector<std::string> words;
+  if (FormatCommand()) {
+    std::istringstream wrapper(std::getenv("VELDOR_TEST_WRAPPER")
+                                   ? std::getenv("VELDOR_TEST_WRAPPER")
+                                   : "");
+    for (std::string word; wrapper >> word;)
+      words.push_back(word);
+    words.push_back(FormatCommand());
+  } else {
+    words.push_back(VELDOR_FORMAT_BINARY);
+  }
+  words.insert(words.end(), args.begin(), args.end());
+  return RunWords(words, dir, options);
 }
 
 // What the converter makes of `program` with `main_name`: its status, its
@@ -225,7 +247,8 @@ TEST(FormatEditorConfig, FollowsTheIndentationOfTheFilesSection) {
   WriteFile(dir + "/four.txt", program);
   WriteFile(dir + "/tabs/tab.txt", program);
   RunResult r = Format({"four.txt", "tabs/tab.txt"}, dir);
-  if (!VELDOR_FORMAT_EDITORCONFIG)
+  // The cross builds read none.
+  if (!VELDOR_FORMAT_EDITORCONFIG || FormatCommand())
     GTEST_SKIP() << "this build reads no .editorconfig";
   EXPECT_EQ(r.out, "\\<<\n    1\n\\>>\n\\<<\n\t1\n\\>>\n");
   r = Format({"--indent", "2", "four.txt"}, dir);

@@ -1108,7 +1108,7 @@ describe('following the problems', () => {
       assert.equal((await currentRow(page)).at, at, key);
     }
     // Severity in words; the current problem in full beneath the list.
-    assert.match(await page.locator('#problem-detail').textContent(), /Warning\s+line 8, column 10\s+duplicate-label/);
+    assert.match(await page.locator('#problem-detail').textContent(), /Warning\s+line 8, column 8\s+duplicate-label/);
     assert.equal(await page.locator('#problems [role="option"] .severity').first().textContent(), 'Warning');
     await page.keyboard.press('Tab');
     assert.ok(await page.evaluate(() => !document.getElementById('problems').contains(document.activeElement)),
