@@ -4,6 +4,7 @@
 // itself.
 #include "format/layout.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -174,8 +175,16 @@ TEST(LayoutInvariants, HoldForTheTokenCases) {
 TEST(LayoutInvariants, HoldForTheRealPrograms) {
   const fs::path corpus =
       fs::path(VELDOR_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus))
+  if (!fs::is_directory(corpus)) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "no program corpus at " << corpus;
+    // Why, where ctest lists the reasons (tests/skip_notes.sh).
+    if (const char* notes = std::getenv("VELDOR_SKIP_NOTES"))
+      WriteFile(std::string(notes) + "/LayoutInvariants.HoldForTheRealPrograms",
+                "no program corpus at " + corpus.string() + "\n");
     GTEST_SKIP() << "no program corpus at " << corpus;
+  }
   for (const auto& entry : fs::directory_iterator(corpus))
     ExpectInvariants(ReadFile(entry.path().string()), entry.path().string());
 }
