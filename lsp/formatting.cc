@@ -90,6 +90,38 @@ class EditSink : public LayoutSink {
   std::vector<Edit>* edits_;
 };
 
+// Whether `at` stands between the CR and the LF of a CR LF of `text`.
+bool InsideLineEnd(const std::string& text, std::uint64_t at) {
+  return at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n';
+}
+
+// `edits` of `text` with none that begins or ends inside a CR LF, which
+// no client can name a position in: two edits that meet there are one,
+// and an edit that begins or ends there takes the CR or the LF in.
+std::vector<Edit> WholeLineEnds(const std::string& text, std::vector<Edit> edits) {
+  std::vector<Edit> whole;
+  for (Edit& edit : edits) {
+    if (!whole.empty() && whole.back().to == edit.from &&
+        InsideLineEnd(text, edit.from)) {
+      whole.back().text += edit.text;
+      whole.back().to = edit.to;
+    } else {
+      whole.push_back(std::move(edit));
+    }
+  }
+  for (Edit& edit : whole) {
+    if (InsideLineEnd(text, edit.from)) {
+      --edit.from;
+      edit.text.insert(0, "\r");
+    }
+    if (InsideLineEnd(text, edit.to)) {
+      ++edit.to;
+      edit.text += '\n';
+    }
+  }
+  return whole;
+}
+
 // The edits that make the document formatted; none where a token is too
 // long to format.
 std::vector<Edit> EditsOf(const DocumentRequest& request) {
@@ -99,7 +131,7 @@ std::vector<Edit> EditsOf(const DocumentRequest& request) {
   if (FormatProgram(&source, ClientIndentation(request.params), &sink) !=
       ReadStatus::kEnded)
     edits.clear();
-  return edits;
+  return WholeLineEnds(request.document->text, std::move(edits));
 }
 
 // The most edits an answer holds one by one. Past it, the answer is one

@@ -61,12 +61,13 @@ TEST(Formatting, EditsMakeTheTextTheFormattersOwn) {
   std::mt19937 rng(7);
   const char* pieces[] = {"\\<<", "\\>>", "IF", "THEN", "END", "{", "}",
                           "x", "GLABEL A", "\"s  t\"", "@ c  ", "\xc3\xa9"};
-  const char* spaces[] = {" ", "  ", "\n", "\n\n\n", "\t", "\r\n", "   \n  "};
+  const char* spaces[] = {" ", "  ", "\n", "\n\n\n", "\t", "\r\n", "   \n  ",
+                          "\r\n\r\n\r\n", "  \r\n \r\n\r\n  "};
   for (int i = 0; i < 300; ++i) {
     std::string text;
     for (int j = 0; j < 20; ++j) {
       text += pieces[rng() % 12];
-      text += spaces[rng() % 7];
+      text += spaces[rng() % 9];
     }
     for (Indentation indentation : {Indentation{2, false}, Indentation{4, true}}) {
       json edits = Ask(Formatting, text, Options(indentation.width, !indentation.tabs));
@@ -93,6 +94,27 @@ TEST(Formatting, GivesOneEditForTheStretchWhereThereWouldBeThousands) {
   ASSERT_EQ(edits.size(), 1u);
   EXPECT_EQ(Applied(text, edits), FormatText(text, {}));
   EXPECT_EQ(edits[0]["range"]["start"], json::parse(R"({"line":1,"character":0})"));
+}
+
+TEST(Formatting, NeverCutsACrLfInTwo) {
+  for (const std::string text :
+       {"X\r\n\r\n\r\nY\r\n", "X  \r\n \r\n\r\n  Y\r\n", "\\<<\r\n\r\n\r\n1\r\n\\>>"}) {
+    for (LineEnds ends : {LineEnds::kProtocol, LineEnds::kLineFeed}) {
+      json edits = Ask(Formatting, text, Options(), ends);
+      LineIndex lines(text, ends);
+      for (const json& e : edits) {
+        for (const char* end : {"start", "end"}) {
+          LinePosition p = ReadPosition(e["range"][end]);
+          std::uint64_t at = lines.OffsetOf(text, p, Encoding::kUtf16);
+          EXPECT_FALSE(at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n')
+              << "an edit's " << end << " inside a CR LF of " << text;
+          // The position names that offset and no other.
+          EXPECT_EQ(lines.LineOf(at) == p.line, true) << e.dump();
+        }
+      }
+      EXPECT_EQ(Applied(text, edits), FormatText(text, {})) << text;
+    }
+  }
 }
 
 TEST(Formatting, HonoursTabSizeAndInsertSpaces) {
