@@ -11,6 +11,7 @@
 #include "lsp/completion.h"
 #include "lsp/diagnostics.h"
 #include "lsp/folding.h"
+#include "lsp/formatting.h"
 #include "lsp/hover.h"
 #include "lsp/navigation.h"
 #include "lsp/rename.h"
@@ -107,6 +108,9 @@ constexpr DocumentFeature kDocumentFeatures[] = {
     {"textDocument/semanticTokens/full", FullTokens},
     {"textDocument/semanticTokens/range", RangeTokens},
     {"textDocument/codeAction", CodeActions},
+    {"textDocument/formatting", Formatting},
+    {"textDocument/rangeFormatting", RangeFormatting},
+    {"textDocument/onTypeFormatting", OnTypeFormatting},
 };
 
 // A name, and the lines it stands for.
@@ -408,6 +412,9 @@ json Server::Capabilities() const {
       {"semanticTokensProvider",
        {{"legend", SemanticTokensLegend()}, {"full", true}, {"range", true}}},
       {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"documentFormattingProvider", true},
+      {"documentRangeFormattingProvider", true},
+      {"documentOnTypeFormattingProvider", OnTypeFormattingOptions()},
   };
 }
 

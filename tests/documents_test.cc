@@ -8,6 +8,7 @@
 
 #include "check/check_failures.h"
 #include "convert/pass.h"
+#include "format/format_failures.h"
 #include "failures.h"
 #include "language/finding.h"
 #include "tests/files.h"
@@ -76,6 +77,38 @@ TEST(Documents, NameEveryCheckerFailureWithItsStatus) {
     EXPECT_NE(line.find("`" + message + "`"), std::string::npos)
         << "README: row " << status << " does not give " << message;
     // The page: the status under EXIT STATUS, its message in its entry.
+    std::size_t entry = page.find("\n.TP\n.B " + status + "\n",
+                                  page.find(".SH \"EXIT STATUS\""));
+    ASSERT_NE(entry, std::string::npos) << "page: no status " << status;
+    std::string text = page.substr(entry, page.find("\n.TP", entry + 1) - entry);
+    EXPECT_NE(text.find(InPage(message)), std::string::npos)
+        << "page: status " << status << " does not give " << message;
+  }
+}
+
+// A message as a row of a Markdown table holds it: every "|" as "\|".
+std::string InTable(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+TEST(Documents, NameEveryFormatterFailureWithItsStatus) {
+  const std::string source = VELDOR_SOURCE_DIR;
+  const std::string readme = ReadFile(source + "/README.md");
+  const std::string page = ReadFile(source + "/doc/VELDOR-format.1.in");
+  ASSERT_FALSE(page.empty());
+  const std::size_t section = readme.find("## Formatting a program");
+  ASSERT_NE(section, std::string::npos);
+  for (const StatusMessage& f : kFormatFailures) {
+    const std::string message = Shown(f.message);
+    const std::string status = std::to_string(f.status);
+    std::size_t row = readme.find("\n| " + status + " |", section);
+    ASSERT_NE(row, std::string::npos) << "README: no row for " << status;
+    std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row);
+    EXPECT_NE(line.find("`" + InTable(message) + "`"), std::string::npos)
+        << "README: row " << status << " does not give " << message;
     std::size_t entry = page.find("\n.TP\n.B " + status + "\n",
                                   page.find(".SH \"EXIT STATUS\""));
     ASSERT_NE(entry, std::string::npos) << "page: no status " << status;

@@ -29,7 +29,8 @@ std::vector<Include> Includes() {
     if (entry.is_regular_file())
       files.push_back(entry.path());
   }
-  for (const char* dir : {"language", "convert", "check", "lsp", "web"}) {
+  for (const char* dir :
+       {"language", "convert", "check", "format", "lsp", "web"}) {
     if (!fs::is_directory(root / dir))
       continue;
     for (const auto& entry : fs::directory_iterator(root / dir))
@@ -92,14 +93,16 @@ TEST(Layers, ThePlatformCallsStayInsideTheFileLayer) {
   }
 }
 
+// The formatter's layout is the one part of a tool that another may
+// use: the language server formats with it, as the command does.
 TEST(Layers, NoToolReachesIntoAnother) {
-  const char* tools[] = {"convert/", "check/", "lsp/"};
+  const char* tools[] = {"convert/", "check/", "format/", "lsp/"};
   for (const Include& i : Includes()) {
     for (const char* tool : tools) {
       if (!StartsWith(i.file, tool))
         continue;
       for (const char* other : tools) {
-        if (std::string(other) != tool) {
+        if (std::string(other) != tool && i.included != "format/layout.h") {
           EXPECT_FALSE(StartsWith(i.included, other))
               << i.file << " includes " << i.included;
         }

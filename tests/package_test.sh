@@ -52,7 +52,8 @@ licence_text() {
     sed 's/^$/./; s/^/ /'
 }
 
-# Runs the commands unpacked under ROOT: each, with no arguments, ends
+# Runs the commands unpacked under ROOT: each, with no arguments (the
+# formatter with an unknown option), ends
 # with its usage and a status from 1 to 125 (no crash, no missing
 # library); VELDOR converts the bundled example to the byte; VELDOR-check
 # finds nothing in it, and in the example with mistakes reports what the
@@ -63,7 +64,11 @@ run_unpacked() {
   read -r -a wrapper <<<"${VELDOR_TEST_WRAPPER:-}"
   for c in "${commands[@]}"; do
     status=0
-    "${wrapper[@]}" "$root/usr/bin/$c" >"$tmp/usage" 2>&1 </dev/null ||
+    # The formatter with no file formats standard input: an option it
+    # does not know shows its usage.
+    args=()
+    [ "$c" = VELDOR-format ] && args=(--no-such-option)
+    "${wrapper[@]}" "$root/usr/bin/$c" "${args[@]}" >"$tmp/usage" 2>&1 </dev/null ||
       status=$?
     [ "$status" -ge 1 ] && [ "$status" -le 125 ] ||
       fail "$c with no arguments: status $status"

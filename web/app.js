@@ -22,7 +22,8 @@ import { changed } from './follow.js';
 import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
 import { $, nameInput, setBusy } from './page.js';
-import { isEdited, loadProgram, onProgramChange } from './program.js';
+import { formatProgram } from './navigation.js';
+import { editor, isEdited, loadProgram, onProgramChange } from './program.js';
 import { textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
@@ -125,3 +126,9 @@ document.addEventListener('drop', (event) => {
   // The address stays bare until the user changes something.
   keepAddress();
 })();
+
+// Format: the program laid out by the server, one undo step.
+$('format').addEventListener('click', () => {
+  formatProgram(editor.view);
+  editor.view.focus();
+});

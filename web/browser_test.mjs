@@ -996,6 +996,27 @@ describe('the structure and the language server', () => {
     await page.locator('.cm-lsp-message-error .cm-dialog-close').click();
   });
 
+  test('Format lays the program out, by its button or Shift+Alt+F, as one step of undo', { timeout: 60_000 }, async () => {
+    const lines = () => programEditor(page).evaluate((e) => [...e.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
+    const ugly = '\\<<\nIF 1 THEN\n2   3\nEND\n\\>>';
+    const neat = '\\<<\n  IF 1 THEN\n    2 3\n  END\n\\>>\n';
+    await openExample(page, 'sum');  // lines that end in LF, as pasted
+    await pasteProgram(page, ugly);
+    await page.locator('#format').click();
+    await page.waitForFunction(() => document.querySelector('#editor').textContent.includes('    2 3'));
+    await settled(page);
+    assert.equal(await lines(page), neat);
+    assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'Format left the focus on the button');
+    await expectSameOnScreen(page, writeInput('formatted.txt', neat), 'MAIN');
+    await programEditor(page).click();
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await lines(page), ugly, 'formatting is not one step of undo');
+    await page.keyboard.press('Shift+Alt+F');
+    await page.waitForFunction(() => document.querySelector('#editor').textContent.includes('    2 3'));
+    assert.equal(await lines(page), neat);
+  });
+
   test('resting the pointer on a jump or a label tells what it is', { timeout: 60_000 }, async () => {
     await openMenu();
     await wordOn(page, 5, 'MUL').hover();
@@ -1123,8 +1144,8 @@ describe('following the problems', () => {
     await page.keyboard.press('Control+Home');
     // The label off the top level, which the checker and the converter
     // both find, is one stop.
-    const steps = [['F8', '6:26', 1], ['F8', '7:16', 2], ['F8', '8:10', 3], ['F8', '6:26', 1],
-      ['Shift+F8', '8:10', 3], ['Shift+F8', '7:16', 2]];
+    const steps = [['F8', '6:24', 1], ['F8', '7:14', 2], ['F8', '8:8', 3], ['F8', '6:24', 1],
+      ['Shift+F8', '8:8', 3], ['Shift+F8', '7:14', 2]];
     for (const [key, where, at] of steps) {
       await page.keyboard.press(key);
       assert.equal(await cursorAt(page), where, `${key} to ${where}`);
@@ -1137,7 +1158,7 @@ describe('following the problems', () => {
     for (let i = 0; i < 6; i++) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('End');
     await page.keyboard.press('F8');
-    assert.equal(await cursorAt(page), '8:10');
+    assert.equal(await cursorAt(page), '8:8');
     // The token gone to is marked whole, and marked as the current one.
     assert.equal(await page.locator('#editor .cm-problem-current').textContent(), 'LOOP');
     const marked = await page.locator('#editor .cm-problem').allTextContents();
@@ -1161,7 +1182,7 @@ describe('following the problems', () => {
       assert.equal((await currentRow(page)).at, at, key);
     }
     // Severity in words; the current problem in full beneath the list.
-    assert.match(await page.locator('#problem-detail').textContent(), /Warning\s+line 8, column 10\s+duplicate-label/);
+    assert.match(await page.locator('#problem-detail').textContent(), /Warning\s+line 8, column 8\s+duplicate-label/);
     assert.equal(await page.locator('#problems [role="option"] .severity').first().textContent(), 'Warning');
     await page.keyboard.press('Tab');
     assert.ok(await page.evaluate(() => !document.getElementById('problems').contains(document.activeElement)),
@@ -1171,13 +1192,13 @@ describe('following the problems', () => {
     await page.keyboard.press('Home');
     await page.keyboard.press('Enter');
     assert.ok(await programEditor(page).evaluate((e) => e === document.activeElement), 'Enter left the focus in the list');
-    assert.equal(await cursorAt(page), '6:26');
+    assert.equal(await cursorAt(page), '6:24');
   });
 
   test('filtering by kind; each kind explained in a line; a quick fix, one step of undo', { timeout: 60_000 }, async () => {
     await openExample(page, 'countdown');
     await page.locator('#problems-filter').selectOption('undefined-label');
-    assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:26']);
+    assert.deepEqual((await problemRows(page)).map((row) => row.split(' ')[0]), ['6:24']);
     await page.locator('#problems-filter').selectOption('');
     assert.equal((await problemRows(page)).length, 3);
     await page.locator('#problems').focus();

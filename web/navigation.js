@@ -2,10 +2,12 @@
 // (lsp_transport.js): F12 or Ctrl+click (Cmd+click on a Mac) on a jump
 // goes to its label (or says why there is none); Shift+F12 lists every jump to a label and the label
 // itself; F2 renames a label and every jump to it; resting the pointer on
-// a jump or a label tells what it is; label names complete after GOTOGL.
+// a jump or a label tells what it is; label names complete after GOTOGL;
+// Shift+Alt+F (and the Format button) lays the program out.
 import { EditorView, keymap, showDialog } from '@codemirror/view';
 import {
-  LSPPlugin, closeReferencePanel, findReferences, hoverTooltips, serverCompletion,
+  LSPPlugin, closeReferencePanel, findReferences, formatDocument, hoverTooltips, jumpToDefinition,
+  serverCompletion,
 } from '@codemirror/lsp-client';
 import { client, PROGRAM_URI } from './lsp_transport.js';
 
@@ -123,6 +125,17 @@ export function navigationButtons(view, { goTo, references, rename: renameButton
   renameButton.addEventListener('click', act(renameLabel));
 }
 
+// Shift+Alt+F and the Format button: the server lays the program out as
+// VELDOR-format does, with the editor's indentation (two spaces), and
+// its edits are one change, which one undo takes back.
+export function formatProgram(view) {
+  if (view.state.readOnly) {
+    say(view, 'This program is shown read-only: choose Edit as text before formatting it.');
+    return true;
+  }
+  return formatDocument(view);
+}
+
 // The program editor's part of it, for createProgramEditor.
 export function navigationExtensions() {
   return [
@@ -134,6 +147,7 @@ export function navigationExtensions() {
       { key: 'Shift-F12', run: findReferences, preventDefault: true },
       { key: 'Escape', run: closeReferencePanel },
       { key: 'F2', run: renameLabel, preventDefault: true },
+      { key: 'Shift-Alt-f', run: formatProgram, preventDefault: true },
     ]),
     EditorView.domEventHandlers({ mousedown: goToOnClick }),
   ];

@@ -3,7 +3,7 @@
 ;; Eglot starts VELDOR-lsp on a program, shows its diagnostics through
 ;; Flymake on the bytes they name (Emacs counts columns on screen, the
 ;; server in UTF-16: a tab and a character outside the BMP stand before
-;; them), goes to a label's definition and renames it, behind a lone CR
+;; them), goes to a label's definition, renames it and formats, behind a lone CR
 ;; too, with the README's set-up as printed there.
 ;;
 ;;   VELDOR_LSP_COMMAND=build/VELDOR-lsp emacs --batch -l tests/lsp/eglot_test.el
@@ -153,6 +153,23 @@
       (unless (equal (sort places (lambda (a b) (< (car a) (car b))))
                      '((2 "CRX") (3 "AFTER")))
         (veldor-test-fail "diagnostics behind a lone CR %S" places))))
+
+  ;; Formatting: the layout, as the buffer's tab-width and
+  ;; indent-tabs-mode ask, behind a lone CR too.
+  (let ((fmtfile (expand-file-name "fmt.txt" folder)))
+    (with-temp-file fmtfile
+      (insert "\\<<\nIF x THEN\n1 \r 2\n     END   \n\\>>\n"))
+    (find-file fmtfile)
+    (veldor-test-await "no connection for the program to format"
+                       #'eglot-current-server)
+    (setq-local tab-width 3)
+    (setq-local indent-tabs-mode nil)
+    (eglot-format-buffer)
+    (veldor-test-await "formatting"
+                       (lambda ()
+                         (equal (buffer-string)
+                                "\\<<\n   IF x THEN\n      1 \r 2\n   END\n\\>>\n")))
+    (set-buffer-modified-p nil))
 
   ;; Shut down as eglot-shutdown does, which then kills the process
   ;; before its exit can be seen.

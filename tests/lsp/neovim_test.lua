@@ -1,7 +1,7 @@
 -- Neovim, headless, as a user's editor: its own LSP client starts
 -- VELDOR-lsp on a program, with the main function's name in its
 -- settings, and shows its diagnostics, goes to a label's definition,
--- renames it and lists the segments, behind a lone CR too; the programs
+-- renames it, lists the segments and formats, behind a lone CR too; the programs
 -- of one folder share one server, which reloads keep.
 --
 -- VELDOR_LSP_COMMAND=build/VELDOR-lsp nvim --headless -u NONE -i NONE \
@@ -152,6 +152,29 @@ for _, d in ipairs(vim.diagnostic.get(diagbuffer)) do
   end
 end
 
+-- Formatting: the layout, as the buffer's shiftwidth and expandtab ask,
+-- behind a lone CR too.
+local fmtfile = folder .. '/fmt.txt'
+vim.fn.writefile({ '\\<<', 'IF x THEN', '1 \r 2', '     END   ', '\\>>' }, fmtfile)
+vim.cmd('edit ' .. fmtfile)
+local fmtbuffer = vim.api.nvim_get_current_buf()
+await('no server for the program to format', function()
+  return next(vim.lsp.buf_get_clients(fmtbuffer)) ~= nil
+end)
+vim.bo.expandtab = true
+vim.bo.shiftwidth = 3
+vim.bo.tabstop = 3
+if vim.lsp.buf.format then
+  vim.lsp.buf.format({ bufnr = fmtbuffer, timeout_ms = 5000 })
+else
+  vim.lsp.buf.formatting_sync(nil, 5000)
+end
+local formatted = { '\\<<', '   IF x THEN', '      1 \r 2', '   END', '\\>>' }
+await('formatting', function()
+  return vim.deep_equal(vim.api.nvim_buf_get_lines(fmtbuffer, 0, -1, true), formatted)
+end)
+vim.cmd('silent write')
+
 -- Reloads keep the one server of the folder: one client, one process.
 for _ = 1, 3 do
   vim.cmd('edit!')
@@ -174,5 +197,6 @@ if exit_code ~= 0 then fail('the server exited with ' .. exit_code) end
 os.remove(file)
 os.remove(crfile)
 os.remove(diagfile)
+os.remove(fmtfile)
 io.stderr:write('ok: neovim\n')
 vim.cmd('qall!')
