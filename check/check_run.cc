@@ -1,26 +1,34 @@
-// One check: the arguments, the input, the checks, the report.
+// One check: the arguments, the inputs, the checks, the report.
 #include "check/check_run.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "check/check_failures.h"
 #include "check/report.h"
 #include "file.h"
 #include "input_source.h"
 #include "language/program.h"
+#include "language/switches.h"
 
 namespace {
 
 // What --help and --version, the only argument, print on standard output.
 const char kUsage[] =
     "Usage: VELDOR-check infile main_function_name\n"
+    "  or:  VELDOR-check [option]... infile main_function_name\n"
+    "                    [infile main_function_name]...\n"
     "Report the mistakes in the program in infile for VELDOR that the\n"
     "calculator would hide, one line per finding on standard output, in the\n"
     "form compilers use; write no file. A - as infile is standard input.\n"
+    "Several programs are checked as they will live together.\n"
     "Exit status: 0 nothing found, 1 findings printed, 2 to 8 no check made.\n"
     "\n"
+    "      --extern NAME  NAME is stored by another program: no jump to it\n"
+    "                     is an undefined label (repeatable)\n"
+    "      --disable KIND report no finding of KIND (repeatable)\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 const char kVersion[] = "VELDOR-check (VELDOR) " VELDOR_VERSION "\n";
@@ -49,6 +57,81 @@ int Print(const char* text) {
   return !StartedClosed(1) && WriteOut(text) ? kNothingFound : kCheckSyntax;
 }
 
+// A program to check: its file as given and its main function name.
+struct Pair {
+  std::string file;
+  std::string main_name;
+};
+
+// What the arguments ask for.
+struct Request {
+  CheckSettings settings;
+  std::vector<Pair> pairs;
+};
+
+// Reads the options before the files, then the files and their names.
+// False where they are not a check's; an unknown kind is said on
+// standard error, before the syntax. One pair alone is read as it
+// stands, options or not, as it always was.
+bool ReadArguments(int argc, char** argv, Request* request) {
+  int i = 1;
+  if (argc != 3) {
+    for (; i < argc; ++i) {
+      std::string arg = argv[i];
+      std::string value;
+      std::string option;
+      if (arg == "--") {
+        ++i;
+        break;
+      }
+      if ((arg == "--extern" || arg == "--disable") && i + 1 < argc) {
+        option = arg;
+        value = argv[++i];
+      } else if (arg.rfind("--extern=", 0) == 0 ||
+                 arg.rfind("--disable=", 0) == 0) {
+        option = arg.substr(0, arg.find('='));
+        value = arg.substr(arg.find('=') + 1);
+      } else {
+        break;
+      }
+      if (option == "--extern") {
+        request->settings.externs.push_back(value);
+        continue;
+      }
+      FindingKind kind;
+      if (!KindNamed(value, &kind) ||
+          InfoOf(kind).severity == Severity::kError) {
+        std::fprintf(stderr, "No kind of finding to switch off: %s\n",
+                     Shown(value).c_str());
+        return false;
+      }
+      request->settings.disabled.push_back(kind);
+    }
+  }
+  if (argc - i < 2 || (argc - i) % 2 != 0)
+    return false;
+  for (; i < argc; i += 2)
+    request->pairs.push_back({argv[i], argv[i + 1]});
+  return true;
+}
+
+// One program read: its model, or the status that stopped the check;
+// `is_output` whether standard output may be its file.
+int ReadOne(const Pair& pair, Program* program, bool* is_output) {
+  if (!OpenInput(pair.file))
+    return CheckFails(kCheckInvalidInput);
+  InputFileSource source;
+  ReadStatus status = ReadProgram(&source, pair.main_name,
+                                  ModelDetail::kFindingsOnly, program);
+  if (status == ReadStatus::kReadFailed)
+    return CheckFails(kCheckReadFailed);
+  if (status == ReadStatus::kTokenTooLong)
+    return CheckFails(kCheckTokenTooLong);
+  *is_output = StandardOutputMayBeInput();
+  CloseInput();
+  return kNothingFound;
+}
+
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
@@ -56,30 +139,33 @@ int RunCheck(int argc, char** argv) {
     return Print(kUsage);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     return Print(kVersion);
-  if (argc != 3)
+  Request request;
+  if (!ReadArguments(argc, argv, &request))
     return CheckFails(kCheckSyntax);
-  if (!OpenInput(argv[1]))
-    return CheckFails(kCheckInvalidInput);
-  InputFileSource source;
-  Program program;
-  ReadStatus status =
-      ReadProgram(&source, argv[2], ModelDetail::kFindingsOnly, &program);
-  if (status == ReadStatus::kReadFailed)
-    return CheckFails(kCheckReadFailed);
-  if (status == ReadStatus::kTokenTooLong)
-    return CheckFails(kCheckTokenTooLong);
-  Findings& findings = program.findings;
-  if (!findings.empty()) {
-    // The report never lands in the program it is about (`>> prog.txt`),
-    // also where the system gives standard output's identity to no one
-    // (wine), nor goes unread where standard output was closed.
-    if (StandardOutputMayBeInput())
-      return CheckFails(kReportIsInput);
-    if (StartedClosed(1))
-      return CheckFails(kReportNotWritten);
+  std::vector<Program> programs(request.pairs.size());
+  bool found = false;
+  bool into_input = false;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    bool is_output = false;
+    int status = ReadOne(request.pairs[i], &programs[i], &is_output);
+    if (status != kNothingFound)
+      return status;
+    ApplySwitches(programs[i].switches, request.settings,
+                  &programs[i].findings);
+    found |= !programs[i].findings.empty();
+    into_input |= is_output;
   }
-  CloseInput();
-  if (!WriteReport(Report(argv[1], &findings)))
+  // A report never lands in a program it is about (`>> prog.txt`), also
+  // where the system gives standard output's identity to no one (wine),
+  // nor goes unread where standard output was closed.
+  if (found && into_input)
+    return CheckFails(kReportIsInput);
+  if (found && StartedClosed(1))
     return CheckFails(kReportNotWritten);
-  return findings.empty() ? kNothingFound : kFindingsReported;
+  std::string report;
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    report += Report(request.pairs[i].file, &programs[i].findings);
+  if (!WriteReport(report))
+    return CheckFails(kReportNotWritten);
+  return found ? kFindingsReported : kNothingFound;
 }

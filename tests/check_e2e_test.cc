@@ -97,6 +97,12 @@ std::string JoinedByCr(const std::string& token) {
          "drops it, so that they are read as one word; end the line there "
          "with a line feed [joined-by-cr]";
 }
+std::string UnusedSwitch(const std::string& written) {
+  return "warning: the switch " + written + " switches nothing off: no "
+         "finding of that kind stands where it holds, or the kind is "
+         "unknown or an error, which cannot be switched off; remove it or "
+         "correct the kind [unused-switch]";
+}
 
 class CheckTest : public ::testing::Test {
  protected:
@@ -217,6 +223,88 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
   for (const CheckCase& c : cases)
     Expect(c);
 }
+
+// A name declared stored elsewhere is no undefined label; a kind
+// switched off on the next line, in the whole file or everywhere is not
+// reported there, an error never; a switch that switches nothing off is
+// itself reported, at its comment.
+TEST_F(CheckTest, CommentsDeclareNamesAndSwitchKindsOff) {
+  const std::string kExtern = "@ VELDOR-check: extern=";
+  const std::string kDisable = "@ VELDOR-check: disable=";
+  const std::vector<CheckCase> cases = {
+      {"a declared name", kExtern + "LIB,UTIL\n\\<< GOTOGL UTIL GOTOGL LIB \\>>",
+       {}},
+      {"a declaration below its jumps, and one after code",
+       "\\<< GOTOGL LIB GOTOGL X @ VELDOR-check: extern=LIB\n\\>>",
+       {"1:23: " + Undefined("X")}},
+      {"names compared byte for byte", kExtern + "lib\n\\<< GOTOGL LIB \\>>",
+       {"2:12: " + Undefined("LIB")}},
+      {"a declaration inside a string is text",
+       "\\<< \"" + kExtern + "LIB\" GOTOGL LIB \\>>",
+       {"1:41: " + Undefined("LIB")}},
+      {"a switch holds for the next line only",
+       kDisable + "undefined-label\n\\<< GOTOGL A\nGOTOGL B \\>>",
+       {"3:8: " + Undefined("B")}},
+      {"a switch two lines above switches nothing off",
+       kDisable + "undefined-label\n\n\\<< GOTOGL A \\>>",
+       {"1:1: " + UnusedSwitch("disable=undefined-label"),
+        "3:12: " + Undefined("A")}},
+      {"several kinds, the reason behind --",
+       "\\<< GLABEL A\n" + kDisable +
+           "duplicate-label,label-is-main -- kept on purpose\n"
+           "GLABEL A GLABEL MAIN \\>>",
+       {}},
+      {"one of them unused", "\\<< GLABEL A\n" + kDisable +
+           "duplicate-label,extra-close\nGLABEL A \\>>",
+       {"2:1: " + UnusedSwitch("disable=extra-close")}},
+      {"the whole file", "\\<< GOTOGL A\n\\>> @ VELDOR-check: "
+           "disable-file=undefined-label\nGOTOGL B",
+       {}},
+      {"an unknown kind and an unknown word",
+       kDisable + "undefined-lable\n@ VELDOR-check: enable=all\n\\<< \\>>",
+       {"1:1: " + UnusedSwitch("disable=undefined-lable"),
+        "2:1: " + UnusedSwitch("enable=all")}},
+      {"an error is never switched off",
+       "\\<< \\>>\n" + kDisable + "premature-end\nGOTOGL",
+       {"2:1: " + UnusedSwitch("disable=premature-end"),
+        "3:1: " + PrematureEnd("GOTOGL")}},
+      {"an unused switch switched off",
+       "@ VELDOR-check: disable-file=unused-switch\n" + kDisable +
+           "extra-close\n\\<< \\>>",
+       {}},
+      {"a comment between a keyword and its name",
+       "\\<< GOTOGL @ VELDOR-check: extern=A\nA \\>>", {}},
+  };
+  for (const CheckCase& c : cases)
+    Expect(c);
+}
+
+// The command line declares names and switches kinds off everywhere,
+// before the files; an unknown kind or an error is no check.
+TEST_F(CheckTest, OptionsDeclareNamesAndSwitchKindsOff) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL LIB GOTOGL X\n\\>> \\>>");
+  RunResult r = Check({"--extern", "LIB", "--extern=X", "in.txt", "MAIN"});
+  EXPECT_EQ(r.out, "in.txt:2:5: " + kExtraClose + "\n");
+  EXPECT_EQ(r.status, 1);
+  r = Check({"--extern", "LIB", "--extern", "X", "--disable", "extra-close",
+             "in.txt", "MAIN"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  for (const char* kind : {"premature-end", "no-such-kind"}) {
+    r = Check({"--disable", kind, "in.txt", "MAIN"});
+    EXPECT_EQ(r.out, "") << kind;
+    EXPECT_EQ(r.err, std::string("No kind of finding to switch off: ") + kind +
+                         "\nSyntax: VELDOR-check infile main_function_name\n")
+        << kind;
+    EXPECT_EQ(r.status, 2) << kind;
+  }
+  // One pair alone is today's command: "--extern" there is a file.
+  r = Check({"--extern", "in.txt"});
+  EXPECT_EQ(r.err, "Invalid input file!\n");
+  EXPECT_EQ(r.status, 3);
+}
+
 
 TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
   const std::string block(65536, ' ');

@@ -24,6 +24,8 @@ const NOTES = {
     'not \\<<, \\>> or \\->.',
   'joined-by-cr': 'A carriage return with no line feed behind it stands between two words: the ' +
     'calculator drops it, so the two words are one token.',
+  'unused-switch': 'A "@ VELDOR-check: disable=" comment switches nothing off: no such finding stands ' +
+    'where it holds, or the kind is unknown.',
   checker: 'The checker could not read the program to its end, so it found nothing past that point.',
   error: 'The conversion failed: nothing is offered for download.',
 };
