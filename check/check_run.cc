@@ -8,6 +8,7 @@
 
 #include "check/check_failures.h"
 #include "check/report.h"
+#include "check/together.h"
 #include "file.h"
 #include "input_source.h"
 #include "language/program.h"
@@ -117,12 +118,13 @@ bool ReadArguments(int argc, char** argv, Request* request) {
 
 // One program read: its model, or the status that stopped the check;
 // `is_output` whether standard output may be its file.
-int ReadOne(const Pair& pair, Program* program, bool* is_output) {
+int ReadOne(const Pair& pair, const ModelOptions& options, Program* program,
+            bool* is_output) {
   if (!OpenInput(pair.file))
     return CheckFails(kCheckInvalidInput);
   InputFileSource source;
   ReadStatus status = ReadProgram(&source, pair.main_name,
-                                  ModelDetail::kFindingsOnly, program);
+                                  ModelDetail::kFindingsOnly, program, options);
   if (status == ReadStatus::kReadFailed)
     return CheckFails(kCheckReadFailed);
   if (status == ReadStatus::kTokenTooLong)
@@ -142,18 +144,28 @@ int RunCheck(int argc, char** argv) {
   Request request;
   if (!ReadArguments(argc, argv, &request))
     return CheckFails(kCheckSyntax);
-  std::vector<Program> programs(request.pairs.size());
-  bool found = false;
+  // Several programs are compared by their labels, which one alone
+  // does not keep.
+  std::vector<ProgramInFile> programs(request.pairs.size());
+  ModelOptions options;
+  options.keep_labels = programs.size() > 1;
   bool into_input = false;
   for (std::size_t i = 0; i < programs.size(); ++i) {
+    programs[i].file = request.pairs[i].file;
+    programs[i].main_name = request.pairs[i].main_name;
     bool is_output = false;
-    int status = ReadOne(request.pairs[i], &programs[i], &is_output);
+    int status =
+        ReadOne(request.pairs[i], options, &programs[i].program, &is_output);
     if (status != kNothingFound)
       return status;
-    ApplySwitches(programs[i].switches, request.settings,
-                  &programs[i].findings);
-    found |= !programs[i].findings.empty();
     into_input |= is_output;
+  }
+  if (programs.size() > 1)
+    CheckTogether(&programs);
+  bool found = false;
+  for (ProgramInFile& p : programs) {
+    ApplySwitches(p.program.switches, request.settings, &p.program.findings);
+    found |= !p.program.findings.empty();
   }
   // A report never lands in a program it is about (`>> prog.txt`), also
   // where the system gives standard output's identity to no one (wine),
@@ -163,8 +175,8 @@ int RunCheck(int argc, char** argv) {
   if (found && StartedClosed(1))
     return CheckFails(kReportNotWritten);
   std::string report;
-  for (std::size_t i = 0; i < programs.size(); ++i)
-    report += Report(request.pairs[i].file, &programs[i].findings);
+  for (ProgramInFile& p : programs)
+    report += Report(p.file, &p.program.findings);
   if (!WriteReport(report))
     return CheckFails(kReportNotWritten);
   return found ? kFindingsReported : kNothingFound;

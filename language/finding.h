@@ -27,6 +27,7 @@ enum class FindingKind {
   kPastedGlyph,
   kJoinedByCr,
   kUnusedSwitch,
+  kSegmentClash,
 };
 
 // A warning: the program converts, but does not do what it says. An
@@ -94,6 +95,9 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
      "the switch {} switches nothing off: no finding of that kind stands "
      "where it holds, or the kind is unknown or an error, which cannot be "
      "switched off; remove it or correct the kind"},
+    {FindingKind::kSegmentClash, "segment-clash", Severity::kWarning,
+     "segment {} is stored by {} too (line {}): on the calculator the "
+     "program loaded later replaces it; rename one of them"},
 };
 
 // The table's row for `kind`.

@@ -70,6 +70,7 @@ class ModelBuilder {
         whole_(detail == ModelDetail::kWhole),
         program_(program),
         max_findings_(options.max_findings),
+        keep_labels_(options.keep_labels),
         show_(options.utf8_names ? ShownText : Shown),
         read_again_(!whole_ && source->CanReadAgain()),
         reader_(source, ReaderOptions{true, true, true}) {}
@@ -107,6 +108,7 @@ class ModelBuilder {
   const bool whole_;
   Program* program_;
   const std::size_t max_findings_;  // 0: no bound
+  const bool keep_labels_;
   std::string (*const show_)(const std::string&);
   // Once the findings were cut: a finding at this offset or behind it
   // would not be kept.
@@ -208,8 +210,11 @@ void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
   if (depth_ != 1)
     Add(FindingKind::kNotTopLevel, name_at, {shown, std::to_string(depth_)});
   jumps_ahead_.erase(name);
-  if (!whole_)
+  if (!whole_) {
+    if (keep_labels_)
+      program_->labels.push_back({name, keyword, name_at, depth_});
     return;
+  }
   program_->labels.push_back({name, keyword, name_at, depth_});
   program_->segments.back().end = keyword.start.offset;
   program_->segments.push_back(

@@ -111,6 +111,9 @@ struct ModelOptions {
   // Names in the findings' texts as ShownText gives them, valid UTF-8
   // as it stands, rather than as Shown gives them.
   bool utf8_names = false;
+  // With kFindingsOnly, keep the labels too (no segments): the checker
+  // compares the segments of several programs by them.
+  bool keep_labels = false;
 };
 
 // Reads the program in `source` to its end, with the converter's own

@@ -306,6 +306,46 @@ TEST_F(CheckTest, OptionsDeclareNamesAndSwitchKindsOff) {
 }
 
 
+// A segment-clash as the report gives it.
+std::string Clash(const std::string& name, const std::string& file, int line) {
+  return "warning: segment " + name + " is stored by " + file + " too (line " +
+         std::to_string(line) + "): on the calculator the program loaded "
+         "later replaces it; rename one of them [segment-clash]";
+}
+
+// Several programs are checked as they will live together: a jump to a
+// segment another stores is resolved, and a segment name two of them
+// store is a clash at each definition; the switches hold per file.
+TEST_F(CheckTest, ProgramsCheckedTogether) {
+  WriteFile(Path("a.txt"), "\\<< GOTOGL B GOTOGL LOOP GOTOGL NONE\n"
+                           "GLABEL LOOP GLABEL DONE \\>>");
+  WriteFile(Path("b.txt"), "\\<<\nGLABEL LOOP GOTOGL A GOTOGL DONE\n"
+                           "@ VELDOR-check: disable=segment-clash\n"
+                           "GLABEL A \\>>");
+  WriteFile(Path("c.txt"), "\\<< GOTOGL NONE \\>>");
+  RunResult r = Check({"a.txt", "A", "b.txt", "B", "c.txt", "B"});
+  EXPECT_EQ(r.out,
+            "a.txt:1:1: " + Clash("A", "b.txt", 4) + "\n" +
+            "a.txt:1:33: " + Undefined("NONE") + "\n" +
+            "a.txt:2:8: " + Clash("LOOP", "b.txt", 2) + "\n" +
+            "b.txt:1:1: " + Clash("B", "c.txt", 1) + "\n" +
+            "b.txt:2:8: " + Clash("LOOP", "a.txt", 2) + "\n" +
+            "c.txt:1:1: " + Clash("B", "b.txt", 1) + "\n" +
+            "c.txt:1:12: " + Undefined("NONE") + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  // Options before the pairs hold for every file; the comment's switch
+  // is still used where it would switch a finding off.
+  r = Check({"--extern", "NONE", "--disable", "segment-clash", "a.txt", "A",
+             "b.txt", "B"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  // A file with no name is no check.
+  r = Check({"a.txt", "A", "b.txt"});
+  EXPECT_EQ(r.err, "Syntax: VELDOR-check infile main_function_name\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
   const std::string block(65536, ' ');
   const std::vector<CheckCase> cases = {
