@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check_failures.h"
+#include "check/columns.h"
 #include "check/report.h"
 #include "check/together.h"
 #include "file.h"
@@ -30,6 +31,9 @@ const char kUsage[] =
     "      --extern NAME  NAME is stored by another program: no jump to it\n"
     "                     is an undefined label (repeatable)\n"
     "      --disable KIND report no finding of KIND (repeatable)\n"
+    "      --column-unit=UNIT  count columns in bytes (the default), in\n"
+    "                     characters (UTF-16, as VS Code) or on the screen\n"
+    "                     (display: tab stops of 8, as Emacs and GCC)\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n";
 const char kVersion[] = "VELDOR-check (VELDOR) " VELDOR_VERSION "\n";
@@ -67,6 +71,7 @@ struct Pair {
 // What the arguments ask for.
 struct Request {
   CheckSettings settings;
+  ColumnUnit unit = ColumnUnit::kByte;
   std::vector<Pair> pairs;
 };
 
@@ -92,6 +97,13 @@ bool ReadArguments(int argc, char** argv, Request* request) {
                  arg.rfind("--disable=", 0) == 0) {
         option = arg.substr(0, arg.find('='));
         value = arg.substr(arg.find('=') + 1);
+      } else if (arg.rfind("--column-unit=", 0) == 0) {
+        if (!ColumnUnitNamed(arg.substr(arg.find('=') + 1), &request->unit)) {
+          std::fprintf(stderr, "No unit of columns: %s\n",
+                       Shown(arg.substr(arg.find('=') + 1)).c_str());
+          return false;
+        }
+        continue;
       } else {
         break;
       }
@@ -118,17 +130,32 @@ bool ReadArguments(int argc, char** argv, Request* request) {
 
 // One program read: its model, or the status that stopped the check;
 // `is_output` whether standard output may be its file.
-int ReadOne(const Pair& pair, const ModelOptions& options, Program* program,
-            bool* is_output) {
+int ReadOne(const Pair& pair, const ModelOptions& options, ColumnUnit unit,
+            Program* program, bool* is_output) {
   if (!OpenInput(pair.file))
     return CheckFails(kCheckInvalidInput);
   InputFileSource source;
+  // Columns in another unit are counted by a second reading, which a
+  // pipe cannot give.
+  if (unit != ColumnUnit::kByte && !source.CanReadAgain()) {
+    std::fputs("Columns in characters or on the screen need a file, not a "
+               "pipe!\n", stderr);
+    CloseInput();
+    return kCheckSyntax;
+  }
   ReadStatus status = ReadProgram(&source, pair.main_name,
                                   ModelDetail::kFindingsOnly, program, options);
   if (status == ReadStatus::kReadFailed)
     return CheckFails(kCheckReadFailed);
   if (status == ReadStatus::kTokenTooLong)
     return CheckFails(kCheckTokenTooLong);
+  std::vector<Position*> positions;
+  for (Finding& f : program->findings)
+    positions.push_back(&f.at);
+  for (Label& label : program->labels)
+    positions.push_back(&label.name_span.start);
+  if (!CountColumns(&source, unit, positions))
+    return CheckFails(kCheckReadFailed);
   *is_output = StandardOutputMayBeInput();
   CloseInput();
   return kNothingFound;
@@ -155,7 +182,8 @@ int RunCheck(int argc, char** argv) {
     programs[i].main_name = request.pairs[i].main_name;
     bool is_output = false;
     int status =
-        ReadOne(request.pairs[i], options, &programs[i].program, &is_output);
+        ReadOne(request.pairs[i], options, request.unit, &programs[i].program,
+                &is_output);
     if (status != kNothingFound)
       return status;
     into_input |= is_output;

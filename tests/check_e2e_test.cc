@@ -375,6 +375,48 @@ TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
     Expect(c);
 }
 
+// Columns in each editor's unit, after tabs, carriage returns and
+// characters of every size, and bytes that are no UTF-8; the line is the
+// same in every unit, and bytes stay the default. A broken sequence is
+// one character, as VS Code decodes it, and each of its bytes 4 columns
+// on the screen, as Emacs shows it (\344).
+TEST_F(CheckTest, ColumnsInEachEditorsUnit) {
+  // Each line ends in a jump to an undefined label, the finding placed.
+  WriteFile(Path("in.txt"),
+            "\\<<\tGOTOGL A\n"
+            "\"Ann\xC3\xA9" "e \xC3\x89t\xC3\xA9\xD0\x96\" GOTOGL B\n"
+            "\xF0\x9F\x98\x80\xE4\xB8\xAD GOTOGL C\n"
+            "x\t\ty \r\r z GOTOGL D\r\n"
+            "\xFF\xE4\xB8 e\xCC\x81 GOTOGL E \\>>\n");
+  struct Unit {
+    std::vector<std::string> args;
+    std::vector<int> columns;
+  };
+  const std::vector<Unit> units = {
+      {{}, {12, 25, 16, 18, 16}},
+      {{"--column-unit=byte"}, {12, 25, 16, 18, 16}},
+      {{"--column-unit=character"}, {12, 21, 12, 18, 14}},
+      {{"--column-unit=display"}, {16, 21, 13, 33, 23}},
+  };
+  for (const Unit& u : units) {
+    std::vector<std::string> args = u.args;
+    args.push_back("in.txt");
+    args.push_back("MAIN");
+    RunResult r = Check(args);
+    std::string want;
+    for (int i = 0; i < 5; ++i)
+      want += "in.txt:" + std::to_string(i + 1) + ":" +
+              std::to_string(u.columns[i]) + ": " +
+              Undefined(std::string(1, static_cast<char>('A' + i))) + "\n";
+    EXPECT_EQ(r.out, want) << (u.args.empty() ? "default" : u.args[0]);
+    EXPECT_EQ(r.status, 1);
+  }
+  RunResult r = Check({"--column-unit=pixel", "in.txt", "MAIN"});
+  EXPECT_EQ(r.err, "No unit of columns: pixel\n"
+                   "Syntax: VELDOR-check infile main_function_name\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(CheckTest, FindingsAreSortedByPosition) {
   // Undefined labels are only known at the end, yet stand in place.
   Expect({"sorted",
@@ -476,6 +518,17 @@ TEST_F(CheckTest, TheReadmesProblemMatcherReadsTheReport) {
                       {"in.txt", "1", "1", "warning", "unclosed"},
                       {"in.txt", "1", "12", "warning", "undefined-label"},
                       {"in.txt", "1", "14", "error", "premature-end"}}));
+
+  // The task counts columns as VS Code does: after "é", 1 and not 2.
+  EXPECT_NE(readme.find("\"args\": [\"--column-unit=character\", \"${file}\", "
+                        "\"MAIN\"]"),
+            std::string::npos);
+  WriteFile(Path("in.txt"), "\\<< \"\xC3\xA9\" GOTOGL X \\>>");
+  r = Check({"--column-unit=character", "in.txt", "MAIN"});
+  std::smatch m;
+  std::string line = r.out.substr(0, r.out.find('\n'));
+  ASSERT_TRUE(std::regex_match(line, m, matcher)) << line;
+  EXPECT_EQ(m[3], "16");
 }
 
 TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
