@@ -1,6 +1,7 @@
 // VELDOR-check end to end: real files in, the report, the console and
 // the status compared whole.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -558,6 +559,38 @@ TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
 
 // The cases below need POSIX files and injected faults.
 class SystemCheckTest : public CheckTest {};
+
+// Emacs' compile, which counts the columns of its screen, lands on each
+// finding's token with --column-unit=display after tabs and characters of
+// every width; on bytes it would land early or late.
+TEST_F(SystemCheckTest, EmacsCompileLandsOnEachFindingOnTheScreensColumns) {
+  if (std::system("command -v emacs >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no emacs";
+  WriteFile(Path("in.txt"),
+            "\\<<\tGOTOGL A\n"
+            "\"Ann\xC3\xA9" "e \xC3\x89t\xC3\xA9\xD0\x96\" GOTOGL B\n"
+            "\xF0\x9F\x98\x80\xE4\xB8\xAD\t\xCC\x81" "e\xCC\x81 GOTOGL C \\>>\n");
+  RunResult r = Check({"--column-unit=display", "in.txt", "MAIN"});
+  ASSERT_EQ(r.status, 1);
+  WriteFile(Path("report.txt"), r.out);
+  // Each line of the report followed, and the first byte there printed.
+  WriteFile(Path("land.el"),
+            "(require 'compile)\n"
+            "(with-current-buffer (get-buffer-create \"*report*\")\n"
+            "  (insert-file-contents \"report.txt\")\n"
+            "  (compilation-mode)\n"
+            "  (goto-char (point-min))\n"
+            "  (while (not (eobp))\n"
+            "    (save-excursion\n"
+            "      (compile-goto-error)\n"
+            "      (princ (format \"%c\" (char-after))))\n"
+            "    (forward-line 1)))\n");
+  // Emacs is given a minute at most.
+  std::string command = "cd '" + dir + "' && timeout 60 emacs --batch -Q "
+                        "-l land.el >landed.txt 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(Path("landed.txt")), "ABC");
+}
 
 TEST_F(SystemCheckTest, FailuresOfTheSystemHaveStatusesOfTheirOwn) {
   WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");
