@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "language/byte_source.h"
+#include "language/token_reader.h"
+
 namespace {
 
 constexpr std::string_view kPrefix = "VELDOR-check:";
@@ -35,6 +38,31 @@ bool Switchable(FindingKind kind) {
 }
 
 }  // namespace
+
+Switches SwitchesOfText(std::string_view text) {
+  Switches switches;
+  MemorySource source(text);
+  ReaderOptions options;
+  options.keep_positions = true;
+  options.deliver_comments = true;
+  options.comment_text = true;
+  TokenReader reader(&source, options);
+  while (reader.Next()) {
+    if (reader.IsComment())
+      ReadSwitches(reader.comment_text(), reader.start(), reader.end_offset(),
+                   &switches);
+  }
+  return switches;
+}
+
+const Declared* DeclarationOf(const Switches& switches,
+                              const std::string& name) {
+  for (const Declared& d : switches.externs) {
+    if (d.name == name)
+      return &d;
+  }
+  return nullptr;
+}
 
 bool KindNamed(std::string_view name, FindingKind* kind) {
   for (const FindingKindInfo& info : kFindingKinds) {
@@ -72,7 +100,7 @@ void ReadSwitches(std::string_view text, Position at, std::uint64_t end,
         equals == std::string_view::npos ? "" : word.substr(equals + 1);
     if (key == "extern" && equals != std::string_view::npos) {
       for (std::string& name : Items(list))
-        switches->externs.push_back(std::move(name));
+        switches->externs.push_back({std::move(name), at, end});
     } else if ((key == "disable" || key == "disable-file") &&
                equals != std::string_view::npos) {
       for (std::string& kind : Items(list))
@@ -88,7 +116,8 @@ void ApplySwitches(const Switches& switches, const CheckSettings& settings,
                    Findings* findings) {
   std::unordered_set<std::string> externs(settings.externs.begin(),
                                           settings.externs.end());
-  externs.insert(switches.externs.begin(), switches.externs.end());
+  for (const Declared& d : switches.externs)
+    externs.insert(d.name);
   // Each switch of a known, switchable kind, by the line it holds for (0
   // for the whole file); the others switch nothing off.
   const std::vector<Switch>& all = switches.disables;

@@ -31,9 +31,17 @@ struct Switch {
   bool known = true;  // false: a word that is no switch at all
 };
 
+// A name a comment declares stored by another program, and where the
+// comment stands.
+struct Declared {
+  std::string name;
+  Position at;            // the comment's `@`
+  std::uint64_t end = 0;  // behind the comment's last byte
+};
+
 // What a program's comments say to the checker.
 struct Switches {
-  std::vector<std::string> externs;
+  std::vector<Declared> externs;
   std::vector<Switch> disables;
 };
 
@@ -48,6 +56,14 @@ struct CheckSettings {
 // `end`, into `switches`, where it is a comment to the checker.
 void ReadSwitches(std::string_view text, Position at, std::uint64_t end,
                   Switches* switches);
+
+// What the comments of the program in `text` say to the checker, read
+// as the converter reads them (a switch inside a string is text).
+Switches SwitchesOfText(std::string_view text);
+
+// The first declaration of `name` in `switches`, or null.
+const Declared* DeclarationOf(const Switches& switches,
+                              const std::string& name);
 
 // The kind named `name`, where there is one: false otherwise.
 bool KindNamed(std::string_view name, FindingKind* kind);

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "language/byte_source.h"
 #include "language/switches.h"
-#include "language/token_reader.h"
 #include "status_messages.h"
 
 namespace {
@@ -91,18 +89,7 @@ std::vector<const Finding*> ShownFindings(const Program& program,
     return SortedFindings(program);
   // The model followed through edits keeps no comments: they are read
   // from the text as it stands.
-  Switches switches;
-  MemorySource source(text);
-  ReaderOptions options;
-  options.keep_positions = true;
-  options.deliver_comments = true;
-  options.comment_text = true;
-  TokenReader reader(&source, options);
-  while (reader.Next()) {
-    if (reader.IsComment())
-      ReadSwitches(reader.comment_text(), reader.start(), reader.end_offset(),
-                   &switches);
-  }
+  Switches switches = SwitchesOfText(text);
   *made = program.findings;
   ApplySwitches(switches, CheckSettings(), made);
   std::vector<const Finding*> sorted;

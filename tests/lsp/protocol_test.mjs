@@ -288,6 +288,13 @@ test('the checker\'s comments declare names and switch findings off', async () =
     assert.deepEqual(changed.diagnostics.map((d) => [d.code, d.range.start, d.range.end]), [
       ['unused-switch', { line: 2, character: 0 }, { line: 2, character: 39 }],
       ['undefined-label', { line: 4, character: 7 }, { line: 4, character: 8 }]]);
+    // Hover and definition say where a name is declared.
+    const at = { textDocument: { uri: D }, position: { line: 1, character: 11 } };
+    const hover = await client.request('textDocument/hover', at);
+    assert.deepEqual(hover.contents, { kind: 'markdown',
+      value: 'jump to `LIB`, declared stored by another program, line 1\n\n```\n@ VELDOR-check: extern=LIB\n```' });
+    assert.deepEqual(await client.request('textDocument/definition', at), [{ uri: D,
+      range: { start: { line: 0, character: 0 }, end: { line: 0, character: 26 } } }]);
   } finally {
     assert.equal(await client.stop(), 0);
   }
