@@ -6,7 +6,8 @@
 // findings; every line has the form FILE:LINE:COLUMN: SEVERITY: TEXT [KIND]
 // with one of the known kinds, the severity "error" for a premature end
 // and "warning" for the others; every position stands on a byte of the
-// input; the lines are sorted by position.
+// input; the lines are sorted by position. Counted in characters, the
+// report has the same lines, each column at most the byte column.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(std::string(severity) ==
               (kind == "premature-end" ? "error" : "warning"),
           "the wrong severity: " + line);
+  }
+
+  std::string in_characters;
+  int again = RunToFile(RunCheck,
+                        {"VELDOR-check", "--column-unit=character", in_path,
+                         main_name},
+                        FuzzDir() + "/report", &in_characters);
+  Check(again == status, "another status in characters");
+  for (std::size_t at = 0, at_c = 0; at < said.size();) {
+    std::size_t end = said.find('\n', at);
+    std::size_t end_c = in_characters.find('\n', at_c);
+    Check(end_c != std::string::npos, "a line fewer in characters");
+    unsigned long l = 0, c = 0, l_c = 0, c_c = 0;
+    int used = 0, used_c = 0;
+    std::sscanf(said.c_str() + at + in_path.size(), ":%lu:%lu: %n", &l, &c,
+                &used);
+    std::sscanf(in_characters.c_str() + at_c + in_path.size(), ":%lu:%lu: %n",
+                &l_c, &c_c, &used_c);
+    Check(l_c == l && c_c >= 1 && c_c <= c &&
+              said.compare(at + in_path.size() + used,
+                           end - (at + in_path.size() + used), in_characters,
+                           at_c + in_path.size() + used_c,
+                           end_c - (at_c + in_path.size() + used_c)) == 0,
+          "another line in characters: " + in_characters.substr(at_c, end_c - at_c));
+    at = end + 1;
+    at_c = end_c + 1;
   }
   return 0;
 }

@@ -34,7 +34,7 @@ Finding MakeFinding(FindingKind kind, Position at, std::uint64_t end,
     at_text = hole + 2;
   }
   text.append(table, at_text, std::string_view::npos);
-  return {kind, at, end, std::move(text)};
+  return {kind, at, end, std::move(text), {}};
 }
 
 std::string Shown(const std::string& name) {

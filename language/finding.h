@@ -26,6 +26,8 @@ enum class FindingKind {
   kNoBreakSpace,
   kPastedGlyph,
   kJoinedByCr,
+  kUnusedSwitch,
+  kSegmentClash,
 };
 
 // A warning: the program converts, but does not do what it says. An
@@ -89,6 +91,13 @@ inline constexpr FindingKindInfo kFindingKinds[] = {
      "{} is one token: a carriage return with no line feed behind it "
      "stands between its words, and the calculator drops it, so that "
      "they are read as one word; end the line there with a line feed"},
+    {FindingKind::kUnusedSwitch, "unused-switch", Severity::kWarning,
+     "the switch {} switches nothing off: no finding of that kind stands "
+     "where it holds, or the kind is unknown or an error, which cannot be "
+     "switched off; remove it or correct the kind"},
+    {FindingKind::kSegmentClash, "segment-clash", Severity::kWarning,
+     "segment {} is stored by {} too (line {}): on the calculator the "
+     "program loaded later replaces it; rename one of them"},
 };
 
 // The table's row for `kind`.
@@ -99,6 +108,7 @@ struct Finding {
   Position at;           // the first byte of the token concerned
   std::uint64_t end = 0;  // the offset right behind its last byte
   std::string text;      // the table's text with the details filled in
+  std::string name;      // an undefined label's name, which it is about
 };
 
 // The findings of one program, in the order they were made.

@@ -433,9 +433,11 @@ bool LiveProgram::Rebuild() {
                                  earliest_open.end, {Programs(open)}));
   at_end.insert(at_end.end(), end_findings_.begin(), end_findings_.end());
   for (const Jump& j : p.jumps) {
-    if (j.name != main_name_ && first_line.count(std::string_view(j.name)) == 0)
+    if (j.name != main_name_ && first_line.count(std::string_view(j.name)) == 0) {
       at_end.push_back(MakeFinding(FindingKind::kUndefinedLabel, j.name_span.start,
                                    j.name_span.end, {Show(j.name)}));
+      at_end.back().name = j.name;
+    }
     if (too_many())
       return false;
   }

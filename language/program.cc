@@ -70,18 +70,22 @@ class ModelBuilder {
         whole_(detail == ModelDetail::kWhole),
         program_(program),
         max_findings_(options.max_findings),
+        keep_labels_(options.keep_labels),
         show_(options.utf8_names ? ShownText : Shown),
         read_again_(!whole_ && source->CanReadAgain()),
-        reader_(source, ReaderOptions{true, false}) {}
+        reader_(source, ReaderOptions{true, true, true}) {}
 
   // Reads the program, and ends the model where the reading stopped.
   ReadStatus Build();
 
  private:
   ReadStatus Read();
+  bool NextToken();
   void Add(FindingKind kind, Span at,
-           std::initializer_list<std::string> details = {});
+           std::initializer_list<std::string> details = {},
+           const std::string* name = nullptr);
   void CutFindings();
+  void AddUndefined(const std::string& name, Span at, std::string shown = {});
   std::string Show(std::string_view name) const {
     return show_(std::string(name));
   }
@@ -104,6 +108,7 @@ class ModelBuilder {
   const bool whole_;
   Program* program_;
   const std::size_t max_findings_;  // 0: no bound
+  const bool keep_labels_;
   std::string (*const show_)(const std::string&);
   // Once the findings were cut: a finding at this offset or behind it
   // would not be kept.
@@ -124,16 +129,27 @@ class ModelBuilder {
 // Keeps a finding, where it is among the first max_findings_ in the order
 // of position; counts it otherwise.
 void ModelBuilder::Add(FindingKind kind, Span at,
-                       std::initializer_list<std::string> details) {
+                       std::initializer_list<std::string> details,
+                       const std::string* name) {
   if (cut_ && at.start.offset >= cut_offset_) {
     ++program_->findings_left_out;
     return;
   }
   program_->findings.push_back(MakeFinding(kind, at.start, at.end, details));
+  if (name)
+    program_->findings.back().name = *name;
   // Cut once twice the bound is held, so that each cut is paid for by
   // as many findings as it keeps.
   if (max_findings_ > 0 && program_->findings.size() >= 2 * max_findings_)
     CutFindings();
+}
+
+// A jump to `name`, which no label defines, at `at`: the finding keeps
+// the name, which the checker's switches may declare stored elsewhere.
+void ModelBuilder::AddUndefined(const std::string& name, Span at,
+                                std::string shown) {
+  Add(FindingKind::kUndefinedLabel, at,
+      {shown.empty() ? Show(name) : std::move(shown)}, &name);
 }
 
 // Keeps the first max_findings_ findings in the order of position, and
@@ -194,8 +210,11 @@ void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
   if (depth_ != 1)
     Add(FindingKind::kNotTopLevel, name_at, {shown, std::to_string(depth_)});
   jumps_ahead_.erase(name);
-  if (!whole_)
+  if (!whole_) {
+    if (keep_labels_)
+      program_->labels.push_back({name, keyword, name_at, depth_});
     return;
+  }
   program_->labels.push_back({name, keyword, name_at, depth_});
   program_->segments.back().end = keyword.start.offset;
   program_->segments.push_back(
@@ -244,12 +263,24 @@ ReadStatus ModelBuilder::Build() {
   return status;
 }
 
+// Reads the next token, as the converter does: the comments before it
+// are read for what they say to the checker, and are no tokens.
+bool ModelBuilder::NextToken() {
+  while (reader_.Next()) {
+    if (!reader_.IsComment())
+      return true;
+    ReadSwitches(reader_.comment_text(), reader_.start(), reader_.end_offset(),
+                 &program_->switches);
+  }
+  return false;
+}
+
 // Reads every token into the model.
 ReadStatus ModelBuilder::Read() {
   if (whole_)
     program_->segments.push_back({main_name_, -1, Position{1, 1, 0}, 0});
   bool first = true;
-  while (reader_.Next()) {
+  while (NextToken()) {
     Span at = last_token_ = SpanOf(reader_);
     if (first && reader_.token().substr(0, 3) == kByteOrderMark)
       Add(FindingKind::kByteOrderMark, at);
@@ -264,7 +295,7 @@ ReadStatus ModelBuilder::Read() {
       continue;
     }
     std::string shown_keyword = Show(reader_.token());
-    if (!reader_.Next()) {
+    if (!NextToken()) {
       if (reader_.status() != ReadStatus::kEnded)
         return reader_.status();
       program_->premature_end = true;
@@ -308,14 +339,14 @@ ReadStatus ModelBuilder::Finish() {
     // name would make one of a million spans).
     for (const Jump& jump : program_->jumps) {
       if (jumps_ahead_.count(jump.name) != 0)
-        Add(FindingKind::kUndefinedLabel, jump.name_span, {Show(jump.name)});
+        AddUndefined(jump.name, jump.name_span);
     }
     return ReadStatus::kEnded;
   }
   for (const auto& [name, places] : jumps_ahead_) {
     std::string shown = Show(name);
     for (Span at : places)
-      Add(FindingKind::kUndefinedLabel, at, {shown});
+      AddUndefined(name, at, shown);
   }
   return ReadStatus::kEnded;
 }

@@ -12,6 +12,7 @@
 
 #include "language/byte_source.h"
 #include "language/finding.h"
+#include "language/switches.h"
 #include "language/token_reader.h"
 
 // The bytes of one token in the source: the position of its first byte
@@ -95,6 +96,9 @@ struct Program {
   // Findings not kept, where ModelOptions::max_findings bounds them.
   std::uint64_t findings_left_out = 0;
   bool premature_end = false;  // a keyword with no name behind it
+  // What the comments say to the checker, which ApplySwitches applies to
+  // the findings: they are kept here as a reading makes them.
+  Switches switches;
 };
 
 // What an editor asks of the model beyond what the checker does.
@@ -107,6 +111,9 @@ struct ModelOptions {
   // Names in the findings' texts as ShownText gives them, valid UTF-8
   // as it stands, rather than as Shown gives them.
   bool utf8_names = false;
+  // With kFindingsOnly, keep the labels too (no segments): the checker
+  // compares the segments of several programs by them.
+  bool keep_labels = false;
 };
 
 // Reads the program in `source` to its end, with the converter's own

@@ -209,8 +209,11 @@ const unsigned char* TokenReader::SkipComment(const unsigned char* p,
       EndAtCtrlZ(p);
       return p + 1;
     }
-    if (options_.deliver_comments && *p != '\r')
+    if (options_.deliver_comments && *p != '\r') {
       MarkTokenEnd(p + 1);
+      if (options_.comment_text && comment_text_.size() < kMaxCommentText)
+        comment_text_ += static_cast<char>(*p);
+    }
   }
   return p;
 }
@@ -260,6 +263,7 @@ const unsigned char* TokenReader::TakePlain(const unsigned char* p,
       in_comment_ = true;
       if (options_.deliver_comments) {
         comment_ = true;
+        comment_text_.assign(options_.comment_text ? "@" : "");
         token_start_ = PositionOf(p);
         MarkTokenEnd(p + 1);
       }

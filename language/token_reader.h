@@ -49,7 +49,14 @@ struct ReaderOptions {
   // `@` to the end of its line, so that an editor can colour it. Needs
   // keep_positions.
   bool deliver_comments = false;
+  // With deliver_comments, keep each comment's first kMaxCommentText
+  // bytes, from its `@`, carriage returns dropped, in comment_text(), so
+  // that the checker can read the switches written in comments.
+  bool comment_text = false;
 };
+
+// The most bytes of a comment kept with ReaderOptions::comment_text.
+constexpr std::size_t kMaxCommentText = 64 * 1024;
 
 class TokenReader {
  public:
@@ -72,6 +79,10 @@ class TokenReader {
   // bytes are not kept (token() is empty): start() and end_offset() say
   // where it stands, from its `@` to the end of its line.
   bool IsComment() const { return comment_; }
+
+  // The comment's text, with ReaderOptions::comment_text: valid until the
+  // next call of Next.
+  const std::string& comment_text() const { return comment_text_; }
 
   // How many carriage returns inside strings the reader has dropped so
   // far, from its start. With keep_positions, a token whose span holds
@@ -152,6 +163,7 @@ class TokenReader {
   std::string_view token_;
   bool token_done_ = false;  // the whitespace behind the token is reached
   bool comment_ = false;     // the token handed out is a comment
+  std::string comment_text_;  // its first bytes, where they are kept
 
   // Positions, where they are kept. The line feeds are counted only up to
   // the byte whose position is asked for, a stretch at a time, so that the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "language/switches.h"
 #include "status_messages.h"
 
 namespace {
@@ -80,6 +81,27 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
   return sorted;
 }
 
+std::vector<const Finding*> ShownFindings(const Program& program,
+                                          const std::string& text,
+                                          Findings* made) {
+  // Most texts say nothing to the checker, and pay for one search.
+  if (text.find("VELDOR-check:") == std::string::npos)
+    return SortedFindings(program);
+  // The model followed through edits keeps no comments: they are read
+  // from the text as it stands.
+  Switches switches = SwitchesOfText(text);
+  *made = program.findings;
+  ApplySwitches(switches, CheckSettings(), made);
+  std::vector<const Finding*> sorted;
+  for (const Finding& f : *made)
+    sorted.push_back(&f);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Finding* a, const Finding* b) {
+                     return a->at.offset < b->at.offset;
+                   });
+  return sorted;
+}
+
 std::uint64_t CutFindings(const Program& program,
                           std::vector<const Finding*>* sorted) {
   std::uint64_t left_out = program.findings_left_out;
@@ -148,7 +170,9 @@ json PublishParams(const std::string& uri, Document* document,
   PositionMapper mapper(document->text, document->lines, encoding);
   FindingTexts texts(program, document->lines);
   json diagnostics = json::array();
-  std::vector<const Finding*> sorted = SortedFindings(program);
+  Findings made;
+  std::vector<const Finding*> sorted =
+      ShownFindings(program, document->text, &made);
   std::uint64_t left_out = CutFindings(program, &sorted);
   for (const Finding* f : sorted)
     diagnostics.push_back(DiagnosticJson(*f, &texts, &mapper));
@@ -165,7 +189,9 @@ json PublishParams(const std::string& uri, Document* document,
 std::string PublishMessage(const std::string& uri, Document* document,
                            const std::string& main_name, Encoding encoding) {
   const Program& program = ProgramOf(document, main_name);
-  std::vector<const Finding*> findings = SortedFindings(program);
+  Findings made;
+  std::vector<const Finding*> findings =
+      ShownFindings(program, document->text, &made);
   std::uint64_t left_out = CutFindings(program, &findings);
   FindingTexts texts(program, document->lines);
   std::vector<std::uint64_t> offsets;

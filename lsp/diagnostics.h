@@ -15,6 +15,14 @@
 // them.
 std::vector<const Finding*> SortedFindings(const Program& program);
 
+// The findings an editor shows of `program`, whose text is `text`: as
+// SortedFindings gives them, with the checker's switches in its comments
+// applied. Findings made by the switches (unused-switch) are held in
+// `made`, which must outlive the result.
+std::vector<const Finding*> ShownFindings(const Program& program,
+                                          const std::string& text,
+                                          Findings* made);
+
 // The texts of findings as the editor shows them: where a text names a
 // line (the first definition of a label defined again), the line is
 // counted as the client counts lines, which the checker's text, counting

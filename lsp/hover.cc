@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "language/finding.h"
+#include "language/switches.h"
 #include "lsp/navigation.h"
 
 namespace {
@@ -96,6 +97,12 @@ std::string AboutJump(const DocumentRequest& request, const NameTarget& target,
              std::to_string(LineNumber(d, first.start.offset)) +
              t.Block(FirstLine(d, first.start.offset));
     }
+    Switches switches = SwitchesOfText(d.text);
+    if (const Declared* declared = DeclarationOf(switches, target.name))
+      return "jump to " + t.Code(target.name) +
+             ", declared stored by another program, line " +
+             std::to_string(LineNumber(d, declared->at.offset)) +
+             t.Block(FirstLine(d, declared->at.offset));
     return "no label " + t.Code(target.name) +
            " in this file: on the calculator the jump evaluates that name "
            "and goes on";

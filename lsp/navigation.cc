@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "language/switches.h"
+
 namespace {
 
 // The protocol's kinds of highlight and of symbol.
@@ -99,6 +101,12 @@ json Definition(const DocumentRequest& request) {
     const Segment& first = program.segments.front();
     locations.push_back(LocationJson(request, &mapper, first.start.offset,
                                      first.start.offset));
+  } else if (labels.empty()) {
+    // A name declared stored by another program: its declaration.
+    Switches switches = SwitchesOfText(request.document->text);
+    if (const Declared* declared = DeclarationOf(switches, target.name))
+      locations.push_back(LocationJson(request, &mapper, declared->at.offset,
+                                       declared->end));
   }
   return locations;
 }

@@ -1,6 +1,7 @@
 // VELDOR-check end to end: real files in, the report, the console and
 // the status compared whole.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -96,6 +97,12 @@ std::string JoinedByCr(const std::string& token) {
          "line feed behind it stands between its words, and the calculator "
          "drops it, so that they are read as one word; end the line there "
          "with a line feed [joined-by-cr]";
+}
+std::string UnusedSwitch(const std::string& written) {
+  return "warning: the switch " + written + " switches nothing off: no "
+         "finding of that kind stands where it holds, or the kind is "
+         "unknown or an error, which cannot be switched off; remove it or "
+         "correct the kind [unused-switch]";
 }
 
 class CheckTest : public ::testing::Test {
@@ -218,6 +225,128 @@ TEST_F(CheckTest, ReportsEveryKindAtItsToken) {
     Expect(c);
 }
 
+// A name declared stored elsewhere is no undefined label; a kind
+// switched off on the next line, in the whole file or everywhere is not
+// reported there, an error never; a switch that switches nothing off is
+// itself reported, at its comment.
+TEST_F(CheckTest, CommentsDeclareNamesAndSwitchKindsOff) {
+  const std::string kExtern = "@ VELDOR-check: extern=";
+  const std::string kDisable = "@ VELDOR-check: disable=";
+  const std::vector<CheckCase> cases = {
+      {"a declared name", kExtern + "LIB,UTIL\n\\<< GOTOGL UTIL GOTOGL LIB \\>>",
+       {}},
+      {"a declaration below its jumps, and one after code",
+       "\\<< GOTOGL LIB GOTOGL X @ VELDOR-check: extern=LIB\n\\>>",
+       {"1:23: " + Undefined("X")}},
+      {"names compared byte for byte", kExtern + "lib\n\\<< GOTOGL LIB \\>>",
+       {"2:12: " + Undefined("LIB")}},
+      {"a declaration inside a string is text",
+       "\\<< \"" + kExtern + "LIB\" GOTOGL LIB \\>>",
+       {"1:41: " + Undefined("LIB")}},
+      {"a switch holds for the next line only",
+       kDisable + "undefined-label\n\\<< GOTOGL A\nGOTOGL B \\>>",
+       {"3:8: " + Undefined("B")}},
+      {"a switch two lines above switches nothing off",
+       kDisable + "undefined-label\n\n\\<< GOTOGL A \\>>",
+       {"1:1: " + UnusedSwitch("disable=undefined-label"),
+        "3:12: " + Undefined("A")}},
+      {"several kinds, the reason behind --",
+       "\\<< GLABEL A\n" + kDisable +
+           "duplicate-label,label-is-main -- kept on purpose\n"
+           "GLABEL A GLABEL MAIN \\>>",
+       {}},
+      {"one of them unused", "\\<< GLABEL A\n" + kDisable +
+           "duplicate-label,extra-close\nGLABEL A \\>>",
+       {"2:1: " + UnusedSwitch("disable=extra-close")}},
+      {"the whole file", "\\<< GOTOGL A\n\\>> @ VELDOR-check: "
+           "disable-file=undefined-label\nGOTOGL B",
+       {}},
+      {"an unknown kind and an unknown word",
+       kDisable + "undefined-lable\n@ VELDOR-check: enable=all\n\\<< \\>>",
+       {"1:1: " + UnusedSwitch("disable=undefined-lable"),
+        "2:1: " + UnusedSwitch("enable=all")}},
+      {"an error is never switched off",
+       "\\<< \\>>\n" + kDisable + "premature-end\nGOTOGL",
+       {"2:1: " + UnusedSwitch("disable=premature-end"),
+        "3:1: " + PrematureEnd("GOTOGL")}},
+      {"an unused switch switched off",
+       "@ VELDOR-check: disable-file=unused-switch\n" + kDisable +
+           "extra-close\n\\<< \\>>",
+       {}},
+      {"a comment between a keyword and its name",
+       "\\<< GOTOGL @ VELDOR-check: extern=A\nA \\>>", {}},
+  };
+  for (const CheckCase& c : cases)
+    Expect(c);
+}
+
+// The command line declares names and switches kinds off everywhere,
+// before the files; an unknown kind or an error is no check.
+TEST_F(CheckTest, OptionsDeclareNamesAndSwitchKindsOff) {
+  WriteFile(Path("in.txt"), "\\<< GOTOGL LIB GOTOGL X\n\\>> \\>>");
+  RunResult r = Check({"--extern", "LIB", "--extern=X", "in.txt", "MAIN"});
+  EXPECT_EQ(r.out, "in.txt:2:5: " + kExtraClose + "\n");
+  EXPECT_EQ(r.status, 1);
+  r = Check({"--extern", "LIB", "--extern", "X", "--disable", "extra-close",
+             "in.txt", "MAIN"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  for (const char* kind : {"premature-end", "no-such-kind"}) {
+    r = Check({"--disable", kind, "in.txt", "MAIN"});
+    EXPECT_EQ(r.out, "") << kind;
+    EXPECT_EQ(r.err, std::string("No kind of finding to switch off: ") + kind +
+                         "\nSyntax: VELDOR-check infile main_function_name\n")
+        << kind;
+    EXPECT_EQ(r.status, 2) << kind;
+  }
+  // One pair alone is today's command: "--extern" there is a file.
+  r = Check({"--extern", "in.txt"});
+  EXPECT_EQ(r.err, "Invalid input file!\n");
+  EXPECT_EQ(r.status, 3);
+}
+
+
+// A segment-clash as the report gives it.
+std::string Clash(const std::string& name, const std::string& file, int line) {
+  return "warning: segment " + name + " is stored by " + file + " too (line " +
+         std::to_string(line) + "): on the calculator the program loaded "
+         "later replaces it; rename one of them [segment-clash]";
+}
+
+// Several programs are checked as they will live together: a jump to a
+// segment another stores is resolved, and a segment name two of them
+// store is a clash at each definition; the switches hold per file.
+TEST_F(CheckTest, ProgramsCheckedTogether) {
+  WriteFile(Path("a.txt"), "\\<< GOTOGL B GOTOGL LOOP GOTOGL NONE\n"
+                           "GLABEL LOOP GLABEL DONE \\>>");
+  WriteFile(Path("b.txt"), "\\<<\nGLABEL LOOP GOTOGL A GOTOGL DONE\n"
+                           "@ VELDOR-check: disable=segment-clash\n"
+                           "GLABEL A \\>>");
+  WriteFile(Path("c.txt"), "\\<< GOTOGL NONE \\>>");
+  RunResult r = Check({"a.txt", "A", "b.txt", "B", "c.txt", "B"});
+  EXPECT_EQ(r.out,
+            "a.txt:1:1: " + Clash("A", "b.txt", 4) + "\n" +
+            "a.txt:1:33: " + Undefined("NONE") + "\n" +
+            "a.txt:2:8: " + Clash("LOOP", "b.txt", 2) + "\n" +
+            "b.txt:1:1: " + Clash("B", "c.txt", 1) + "\n" +
+            "b.txt:2:8: " + Clash("LOOP", "a.txt", 2) + "\n" +
+            "c.txt:1:1: " + Clash("B", "b.txt", 1) + "\n" +
+            "c.txt:1:12: " + Undefined("NONE") + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  // Options before the pairs hold for every file; the comment's switch
+  // is still used where it would switch a finding off.
+  r = Check({"--extern", "NONE", "--disable", "segment-clash", "a.txt", "A",
+             "b.txt", "B"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  // A file with no name is no check.
+  r = Check({"a.txt", "A", "b.txt"});
+  EXPECT_EQ(r.err, "Syntax: VELDOR-check infile main_function_name\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
   const std::string block(65536, ' ');
   const std::vector<CheckCase> cases = {
@@ -245,6 +374,48 @@ TEST_F(CheckTest, PositionsCountEveryByteOfTheLine) {
   };
   for (const CheckCase& c : cases)
     Expect(c);
+}
+
+// Columns in each editor's unit, after tabs, carriage returns and
+// characters of every size, and bytes that are no UTF-8; the line is the
+// same in every unit, and bytes stay the default. A broken sequence is
+// one character, as VS Code decodes it, and each of its bytes 4 columns
+// on the screen, as Emacs shows it (\344).
+TEST_F(CheckTest, ColumnsInEachEditorsUnit) {
+  // Each line ends in a jump to an undefined label, the finding placed.
+  WriteFile(Path("in.txt"),
+            "\\<<\tGOTOGL A\n"
+            "\"Ann\xC3\xA9" "e \xC3\x89t\xC3\xA9\xD0\x96\" GOTOGL B\n"
+            "\xF0\x9F\x98\x80\xE4\xB8\xAD GOTOGL C\n"
+            "x\t\ty \r\r z GOTOGL D\r\n"
+            "\xFF\xE4\xB8 e\xCC\x81 GOTOGL E \\>>\n");
+  struct Unit {
+    std::vector<std::string> args;
+    std::vector<int> columns;
+  };
+  const std::vector<Unit> units = {
+      {{}, {12, 25, 16, 18, 16}},
+      {{"--column-unit=byte"}, {12, 25, 16, 18, 16}},
+      {{"--column-unit=character"}, {12, 21, 12, 18, 14}},
+      {{"--column-unit=display"}, {16, 21, 13, 33, 23}},
+  };
+  for (const Unit& u : units) {
+    std::vector<std::string> args = u.args;
+    args.push_back("in.txt");
+    args.push_back("MAIN");
+    RunResult r = Check(args);
+    std::string want;
+    for (int i = 0; i < 5; ++i)
+      want += "in.txt:" + std::to_string(i + 1) + ":" +
+              std::to_string(u.columns[i]) + ": " +
+              Undefined(std::string(1, static_cast<char>('A' + i))) + "\n";
+    EXPECT_EQ(r.out, want) << (u.args.empty() ? "default" : u.args[0]);
+    EXPECT_EQ(r.status, 1);
+  }
+  RunResult r = Check({"--column-unit=pixel", "in.txt", "MAIN"});
+  EXPECT_EQ(r.err, "No unit of columns: pixel\n"
+                   "Syntax: VELDOR-check infile main_function_name\n");
+  EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(CheckTest, FindingsAreSortedByPosition) {
@@ -348,6 +519,17 @@ TEST_F(CheckTest, TheReadmesProblemMatcherReadsTheReport) {
                       {"in.txt", "1", "1", "warning", "unclosed"},
                       {"in.txt", "1", "12", "warning", "undefined-label"},
                       {"in.txt", "1", "14", "error", "premature-end"}}));
+
+  // The task counts columns as VS Code does: after "é", 1 and not 2.
+  EXPECT_NE(readme.find("\"args\": [\"--column-unit=character\", \"${file}\", "
+                        "\"MAIN\"]"),
+            std::string::npos);
+  WriteFile(Path("in.txt"), "\\<< \"\xC3\xA9\" GOTOGL X \\>>");
+  r = Check({"--column-unit=character", "in.txt", "MAIN"});
+  std::smatch m;
+  std::string line = r.out.substr(0, r.out.find('\n'));
+  ASSERT_TRUE(std::regex_match(line, m, matcher)) << line;
+  EXPECT_EQ(m[3], "16");
 }
 
 TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
@@ -377,6 +559,38 @@ TEST_F(CheckTest, StatusesSayWhyNoCheckWasMade) {
 
 // The cases below need POSIX files and injected faults.
 class SystemCheckTest : public CheckTest {};
+
+// Emacs' compile, which counts the columns of its screen, lands on each
+// finding's token with --column-unit=display after tabs and characters of
+// every width; on bytes it would land early or late.
+TEST_F(SystemCheckTest, EmacsCompileLandsOnEachFindingOnTheScreensColumns) {
+  if (std::system("command -v emacs >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no emacs";
+  WriteFile(Path("in.txt"),
+            "\\<<\tGOTOGL A\n"
+            "\"Ann\xC3\xA9" "e \xC3\x89t\xC3\xA9\xD0\x96\" GOTOGL B\n"
+            "\xF0\x9F\x98\x80\xE4\xB8\xAD\t\xCC\x81" "e\xCC\x81 GOTOGL C \\>>\n");
+  RunResult r = Check({"--column-unit=display", "in.txt", "MAIN"});
+  ASSERT_EQ(r.status, 1);
+  WriteFile(Path("report.txt"), r.out);
+  // Each line of the report followed, and the first byte there printed.
+  WriteFile(Path("land.el"),
+            "(require 'compile)\n"
+            "(with-current-buffer (get-buffer-create \"*report*\")\n"
+            "  (insert-file-contents \"report.txt\")\n"
+            "  (compilation-mode)\n"
+            "  (goto-char (point-min))\n"
+            "  (while (not (eobp))\n"
+            "    (save-excursion\n"
+            "      (compile-goto-error)\n"
+            "      (princ (format \"%c\" (char-after))))\n"
+            "    (forward-line 1)))\n");
+  // Emacs is given a minute at most.
+  std::string command = "cd '" + dir + "' && timeout 60 emacs --batch -Q "
+                        "-l land.el >landed.txt 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(Path("landed.txt")), "ABC");
+}
 
 TEST_F(SystemCheckTest, FailuresOfTheSystemHaveStatusesOfTheirOwn) {
   WriteFile(Path("in.txt"), "\\<< GOTOGL X \\>>");

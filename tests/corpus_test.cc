@@ -113,4 +113,61 @@ TEST_F(Corpus, CheckerFindsTheTwoProgramsLeftOpen) {
   fs::remove_all(dir);
 }
 
+// The corpus's programs checked together, each with a name of its own,
+// report what each alone does; where each also stores a label named like
+// the next one's main function, both ends of every such clash are
+// reported, naming the other's file and line.
+TEST_F(Corpus, ProgramsCheckedTogetherShowTheirClashes) {
+  std::string dir = MakeTempDir();
+  RunOptions checker;
+  checker.checker = true;
+  std::vector<std::string> args;
+  std::string alone;
+  std::sort(programs.begin(), programs.end());
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const std::string name = "P" + std::to_string(i);
+    RunResult r = RunVeldor({programs[i].string(), name}, dir, checker);
+    alone += r.out;
+    args.push_back(programs[i].string());
+    args.push_back(name);
+  }
+  RunResult r = RunVeldor(args, dir, checker);
+  EXPECT_EQ(r.out, alone);
+  EXPECT_EQ(r.err, "");
+  // Each copy stores, on a line of its own at its end, the next one's
+  // main function name.
+  args.clear();
+  const std::size_t n = programs.size();
+  std::vector<std::string> copies(n);
+  std::vector<std::size_t> last_line(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string text = ReadFile(programs[i].string()) + "\n";
+    last_line[i] = 1 + static_cast<std::size_t>(
+                           std::count(text.begin(), text.end(), '\n'));
+    copies[i] = dir + "/" + std::to_string(i) + ".txt";
+    WriteFile(copies[i], text + "GLABEL P" + std::to_string((i + 1) % n) + "\n");
+    args.push_back(copies[i]);
+    args.push_back("P" + std::to_string(i));
+  }
+  r = RunVeldor(args, dir, checker);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t next = (i + 1) % n, before = (i + n - 1) % n;
+    const std::string at_label =
+        copies[i] + ":" + std::to_string(last_line[i]) +
+        ":8: warning: segment P" + std::to_string(next) + " is stored by " +
+        copies[next] + " too (line 1): on the calculator the program loaded "
+        "later replaces it; rename one of them [segment-clash]\n";
+    const std::string at_start =
+        copies[i] + ":1:1: warning: segment P" + std::to_string(i) +
+        " is stored by " + copies[before] + " too (line " +
+        std::to_string(last_line[before]) + "): on the calculator the "
+        "program loaded later replaces it; rename one of them "
+        "[segment-clash]\n";
+    EXPECT_NE(r.out.find(at_label), std::string::npos) << copies[i];
+    EXPECT_NE(r.out.find(at_start), std::string::npos) << copies[i];
+  }
+  EXPECT_EQ(r.status, 1);
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -26,6 +26,10 @@ const NOTES = {
     'calculator drops it, so the two words are one token.',
   'main-name': 'The main function\'s name is written into the output as the name its segment is stored ' +
     'under: one the calculator cannot read back as one name breaks the output.',
+  'unused-switch': 'A "@ VELDOR-check: disable=" comment switches nothing off: no such finding stands ' +
+    'where it holds, or the kind is unknown.',
+  'segment-clash': 'Two programs checked together store a segment under one name: loading both ' +
+    'replaces one of them.',
   checker: 'The checker could not read the program to its end, so it found nothing past that point.',
   error: 'The conversion failed: nothing is offered for download.',
 };

@@ -287,6 +287,35 @@ test('every request of the table gets its exact answer', async () => {
   }
 });
 
+// The checker's comments hold in the editor as in the checker: a name
+// declared stored elsewhere, a kind switched off, a switch that switches
+// nothing off; after each change, as the text then stands.
+test('the checker\'s comments declare names and switch findings off', async () => {
+  const client = await startClient({ capabilities });
+  const D = 'file:///w/switches.txt';
+  try {
+    const text = '@ VELDOR-check: extern=LIB\n\\<< GOTOGL LIB\n' +
+      '@ VELDOR-check: disable=undefined-label\nGOTOGL X GOTOGL Y \\>>\nGOTOGL Z\n';
+    const opened = await client.open(D, text);
+    assert.deepEqual(opened.diagnostics.map((d) => [d.code, d.range.start]), [
+      ['undefined-label', { line: 4, character: 7 }]]);
+    const changed = await client.change(D, 2, [
+      { range: { start: { line: 3, character: 0 }, end: { line: 3, character: 17 } }, text: '' }]);
+    assert.deepEqual(changed.diagnostics.map((d) => [d.code, d.range.start, d.range.end]), [
+      ['unused-switch', { line: 2, character: 0 }, { line: 2, character: 39 }],
+      ['undefined-label', { line: 4, character: 7 }, { line: 4, character: 8 }]]);
+    // Hover and definition say where a name is declared.
+    const at = { textDocument: { uri: D }, position: { line: 1, character: 11 } };
+    const hover = await client.request('textDocument/hover', at);
+    assert.deepEqual(hover.contents, { kind: 'markdown',
+      value: 'jump to `LIB`, declared stored by another program, line 1\n\n```\n@ VELDOR-check: extern=LIB\n```' });
+    assert.deepEqual(await client.request('textDocument/definition', at), [{ uri: D,
+      range: { start: { line: 0, character: 0 }, end: { line: 0, character: 26 } } }]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
 test('every open and change is answered with its diagnostics', async () => {
   const client = await startClient({ capabilities });
   try {
