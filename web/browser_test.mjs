@@ -1660,7 +1660,11 @@ describe('what is shown belongs to the text shown', () => {
         document.getElementById('structure').dataset.shown === document.getElementById('result').dataset.shown);
       assert.equal(await page.locator('#structure-stale').isVisible(), false);
       await page.locator('#structure .segment').nth(1).click();
-      assert.match(await cursorLine(page), /GLABEL/);
+      // The line is drawn once the editor has scrolled to it.
+      await page.waitForFunction(() => /GLABEL/.test(document.querySelector('#editor .cm-activeLine')?.textContent ?? ''),
+        null, { timeout: 10_000 }).catch(() => {
+        throw new Error('waited 10 s for the cursor on the segment\'s GLABEL line, in vain');
+      });
       assert.deepEqual(page.errors, []);
     } finally {
       await page.context().close();
