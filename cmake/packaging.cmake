@@ -2,8 +2,8 @@
 # VELDOR_COMMANDS (each with its manual page doc/NAME.1.in):
 # - Linux: the Debian layout, `cpack -G DEB`: the commands in bin/, their
 #   manual pages compressed, the copyright file and the changelog, the
-#   README, to which the manual pages send their readers, and the
-#   examples;
+#   README, to which the manual pages send their readers, the
+#   examples, and the files of Vim, Neovim and Emacs (editors/);
 # - Windows: a zip of the commands beside README.md, LICENSE and
 #   CHANGELOG.md, `cpack -G ZIP`;
 # - the web page (Emscripten): a zip of its folder and LICENSE.
@@ -81,6 +81,19 @@ else()
   file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
   install(FILES README.md DESTINATION ${doc_dir})
   install(FILES ${examples} DESTINATION ${doc_dir}/examples)
+
+  # The editors' files, where Debian's editors look for them: Vim's
+  # runtime files in its vimfiles, the same for Neovim in its site folder
+  # with the Lua module that starts the server, and the Emacs mode in
+  # site-lisp.
+  foreach(vim_folder IN ITEMS vim/vimfiles nvim/site)
+    foreach(kind IN ITEMS ftdetect syntax compiler ftplugin)
+      install(FILES editors/vim/${kind}/veldor.vim
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${vim_folder}/${kind})
+    endforeach()
+  endforeach()
+  install(FILES editors/vim/lua/veldor.lua
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site/lua)
 
   set(gzipped)
   foreach(file IN LISTS gzip_files)
