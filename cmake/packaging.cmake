@@ -94,6 +94,8 @@ else()
   endforeach()
   install(FILES editors/vim/lua/veldor.lua
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site/lua)
+  install(FILES editors/emacs/veldor-mode.el
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   set(gzipped)
   foreach(file IN LISTS gzip_files)

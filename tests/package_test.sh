@@ -49,6 +49,7 @@ expected_files() {
     done
   done
   echo ./usr/share/nvim/site/lua/veldor.lua
+  echo ./usr/share/emacs/site-lisp/veldor-mode.el
 }
 expected=$(expected_files | LC_ALL=C sort)
 
