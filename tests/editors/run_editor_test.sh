@@ -2,12 +2,15 @@
 # Runs one test of the editors' files (editors/) in the real editor, with
 # the files where the package installs them: the build's install tree is
 # put under a scratch root, and the editor is pointed at its folders.
-# usage: run_editor_test.sh vim|nvim|emacs BUILD_DIR SOURCE_DIR
+# usage: run_editor_test.sh vim|nvim|emacs|vscode BUILD_DIR SOURCE_DIR
 #   vim, nvim: the syntax over the token cases (tests/token_cases.json),
 #     detection, the ftplugin and :compiler's quickfix with its types;
 #     nvim also the Lua module, which starts one server for a folder;
 #   emacs: font-lock over the token cases, detection, imenu, compile's
-#     messages and the Eglot entry.
+#     messages and the Eglot entry;
+#   vscode: the extension's pieces under node (editors/vscode/test/), its
+#     TextMate grammar over the token cases with the library VS Code
+#     uses, once npm ci in editors/vscode has installed it.
 # An editor that is missing here is a skip (status 77, which ctest reports
 # as skipped), except in CI, which is meant to run every one.
 set -euo pipefail
@@ -25,8 +28,13 @@ skip() {
   exit 77
 }
 
-command -v "$what" >/dev/null || skip "no $what"
 command -v node >/dev/null || skip "no node"
+if [ "$what" = vscode ]; then
+  [ -d "$source/editors/vscode/node_modules/vscode-textmate" ] ||
+    skip "no editors/vscode/node_modules: npm ci --prefix editors/vscode"
+  exec timeout 120 node --test "$source"/editors/vscode/test/*_test.mjs
+fi
+command -v "$what" >/dev/null || skip "no $what"
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
 VELDOR_CASE_COUNT=$(node "$source/tests/editors/token_spans.mjs" \
   "$source/tests/token_cases.json" "$tmp/cases")
