@@ -32,7 +32,8 @@ command -v node >/dev/null || skip "no node"
 if [ "$what" = vscode ]; then
   [ -d "$source/editors/vscode/node_modules/vscode-textmate" ] ||
     skip "no editors/vscode/node_modules: npm ci --prefix editors/vscode"
-  exec timeout 120 node --test "$source"/editors/vscode/test/*_test.mjs
+  # The checker, which the problem matcher reads, from the build.
+  PATH=$build:$PATH exec timeout 120 node --test "$source"/editors/vscode/test/*_test.mjs
 fi
 command -v "$what" >/dev/null || skip "no $what"
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
