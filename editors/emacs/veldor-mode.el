@@ -98,20 +98,42 @@ AFTER-KEYWORD says whether a keyword was the token before."
      ((string-match-p "\\`'.*'\\'" text) 'name)
      (t 'other))))
 
-(defun veldor--scan (limit function)
+(defvar-local veldor--checkpoints nil
+  "Where the reading may start again, the latest first.
+Each entry is (POSITION . AFTER-KEYWORD): a token begins at POSITION,
+outside any string, and AFTER-KEYWORD says whether a keyword was the
+token before it.  A change drops the entries behind it.")
+
+(defconst veldor--checkpoint-step 4000
+  "The characters read between two checkpoints at least.")
+
+(defun veldor--forget-checkpoints (start &rest _)
+  "Drop the checkpoints at START or behind it, which a change there moves."
+  (while (and veldor--checkpoints (>= (caar veldor--checkpoints) start))
+    (pop veldor--checkpoints)))
+
+(defun veldor--scan (limit function &optional from)
   "Read the buffer as the converter does, up to the token at LIMIT.
 Call FUNCTION with START, END, CLASS and the places of the token's
 \" characters for each token that begins before LIMIT, a comment's
 class `comment', and with class `end' for a Ctrl-Z and all behind it.
-The reading starts at the buffer's start: a string may open anywhere
-above."
+The reading starts at the latest checkpoint before FROM, else at the
+buffer's start: a string may open anywhere above; so FUNCTION may also
+be given tokens that end before FROM."
   (save-excursion
     (save-restriction
       (widen)
-      (goto-char (point-min))
-      (let ((after-keyword nil) (done nil))
+      (let* ((checkpoint (seq-find (lambda (c) (< (car c) (or from (point-min))))
+                                   veldor--checkpoints))
+             (after-keyword (cdr checkpoint))
+             (done nil))
+        (goto-char (if checkpoint (car checkpoint) (point-min)))
         (while (not done)
           (skip-chars-forward (concat veldor--separators "\r"))
+          (when (and (not (eobp))
+                     (> (point) (+ (or (caar veldor--checkpoints) (point-min))
+                                   veldor--checkpoint-step)))
+            (push (cons (point) after-keyword) veldor--checkpoints))
           (cond
            ((or (eobp) (>= (point) limit)) (setq done t))
            ((eq (char-after) ?\C-z)
@@ -148,7 +170,8 @@ finds nothing."
      (lambda (start end class _quotes)
        (let ((face (cdr (assq class veldor--faces))))
          (when (and face (> end from))
-           (put-text-property (max start from) (min end limit) 'face face))))))
+           (put-text-property (max start from) (min end limit) 'face face))))
+     from))
   nil)
 
 (defvar veldor-font-lock-keywords '((veldor--fontify))
@@ -159,6 +182,7 @@ finds nothing."
 Each \" of a string is a string fence, the @ that begins a comment
 opens one that the line end closes, and a Ctrl-Z opens a comment that
 nothing closes."
+  (veldor--forget-checkpoints start)
   (veldor--scan
    end
    (lambda (token-start token-end class quotes)
@@ -176,7 +200,8 @@ nothing closes."
           (dolist (quote quotes)
             (when (and (>= quote start) (< quote end))
               (put-text-property quote (1+ quote)
-                                 'syntax-table (string-to-syntax "|"))))))))))
+                                 'syntax-table (string-to-syntax "|"))))))))
+   start))
 
 (defvar veldor-mode-syntax-table
   (let ((table (make-syntax-table)))
@@ -270,6 +295,7 @@ from the file and counts its characters up to that byte."
   "Major mode for programs for VELDOR."
   (setq-local font-lock-defaults '(veldor-font-lock-keywords t))
   (setq-local syntax-propertize-function #'veldor--syntax-propertize)
+  (add-hook 'before-change-functions #'veldor--forget-checkpoints nil t)
   (setq-local comment-start "@ ")
   (setq-local comment-end "")
   (setq-local comment-start-skip "@+[ \t]*")

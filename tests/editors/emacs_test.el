@@ -53,6 +53,32 @@
                 (fail "%s: character %d is %s (%S), not %s"
                       name point got face (nth 3 fields))))))))))
 
+;; A long program coloured again after edits, which the reading starts
+;; again for from where it kept its place before them, is coloured as
+;; the same text read afresh: a " typed near the start opens a string
+;; that runs over the rest, and taken out again closes it.
+(defun faces-of (text)
+  (with-temp-buffer
+    (insert text)
+    (veldor-mode)
+    (font-lock-ensure)
+    (let ((faces nil))
+      (dotimes (i (buffer-size)) (push (get-text-property (1+ i) 'face) faces))
+      faces)))
+(let ((text (apply #'concat (make-list 600 "GLABEL L1 \"a b\" 12 @ c\n GOTOGL L1 X\n"))))
+  (with-temp-buffer
+    (insert text)
+    (veldor-mode)
+    (font-lock-ensure)
+    (dolist (edit '((insert 20) (delete 20) (insert 30000)))
+      (goto-char (nth 1 edit))
+      (if (eq (car edit) 'insert) (insert "\"") (delete-char 1))
+      (font-lock-ensure)
+      (let ((faces nil))
+        (dotimes (i (buffer-size)) (push (get-text-property (1+ i) 'face) faces))
+        (unless (equal faces (faces-of (buffer-string)))
+          (fail "after %S the colours are not those of the text read afresh" edit))))))
+
 ;; Strings and comments as the syntax sees them: a string opened in the
 ;; middle of a token, a comment behind a token's @ only.
 (with-temp-buffer
