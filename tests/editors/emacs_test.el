@@ -69,11 +69,15 @@
   (with-temp-buffer
     (insert text)
     (veldor-mode)
-    (font-lock-ensure)
+    (font-lock-fontify-region (point-min) (point-max))
     (dolist (edit '((insert 20) (delete 20) (insert 30000)))
       (goto-char (nth 1 edit))
       (if (eq (car edit) 'insert) (insert "\"") (delete-char 1))
-      (font-lock-ensure)
+      ;; In pieces, as the editor colours what comes into view.
+      (let ((at (point-min)))
+        (while (< at (point-max))
+          (font-lock-fontify-region at (min (point-max) (+ at 1500)))
+          (setq at (+ at 1500))))
       (let ((faces nil))
         (dotimes (i (buffer-size)) (push (get-text-property (1+ i) 'face) faces))
         (unless (equal faces (faces-of (buffer-string)))
