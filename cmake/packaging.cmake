@@ -20,7 +20,11 @@ set(CPACK_PACKAGE_DESCRIPTION
   "VELDOR cuts one long program of a stack-oriented calculator language,\n\
 written with GLABEL and GOTOGL, into segments stored under variables of\n\
 their own, and writes each jump as a jump line, as DOS text ready to load\n\
-onto the calculator.")
+onto the calculator.\n\
+With it come a checker and a language server, and for the editors:\n\
+Vim and Neovim runtime files (detection, syntax, the checker as compiler,\n\
+an ftplugin, a Neovim Lua module that starts the server) and an Emacs\n\
+mode (veldor-mode.el, with font-lock, imenu, compile and Eglot).")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER
   "VELDOR maintainers <maintainers@users.noreply.c-seed-bb561f73.example>")
 set(CPACK_STRIP_FILES ON)
