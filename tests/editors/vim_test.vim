@@ -62,4 +62,13 @@ silent edit!
 compiler veldor
 silent make!
 call s:Expect('quickfix with the main function START', getqflist(), [])
+
+" A name that :make would otherwise expand (% is the file's name, # the
+" other one's) reaches the checker as it stands.
+call writefile(['\<< GOTOGL %A# \>>'], s:program)
+let g:veldor_main_function_name = '%A#'
+silent edit!
+compiler veldor
+silent make!
+call s:Expect('quickfix with the main function %A#', getqflist(), [])
 qall!

@@ -15,8 +15,10 @@ endif
 let s:cpo_save = &cpo
 set cpo&vim
 
+" The name quoted for the shell, and its % and # kept from :make, which
+" would put file names there.
 execute 'CompilerSet makeprg=VELDOR-check\ %:S\ '
-      \ . escape(shellescape(get(g:, 'veldor_main_function_name', 'MAIN')), ' \|"')
+      \ . escape(shellescape(get(g:, 'veldor_main_function_name', 'MAIN'), 1), ' \|"')
 CompilerSet errorformat=%f:%l:%c:\ %trror:\ %m,%f:%l:%c:\ %tarning:\ %m,%-G%.%#
 
 let &cpo = s:cpo_save
