@@ -43,6 +43,15 @@ call s:Expect('commentstring', &commentstring, '@ %s')
 call s:Expect('matchit pairs', b:match_words, '\\<<:\\>>,{:}')
 call s:Expect('syntax', b:current_syntax, 'veldor')
 
+" % with matchit goes from a \<< to its \>>, over the program nested in
+" it.
+packadd matchit
+call writefile(['\<< 1', '  \<< 2 \>>', '\>> 3'], s:root . '/programs/nested.txt')
+execute 'silent edit ' . fnameescape(s:root . '/programs/nested.txt')
+call cursor(1, 1)
+normal %
+call s:Expect('% from the first \<<', getpos('.')[1:2], [3, 1])
+
 " The checker's findings as the quickfix list holds them: a jump to no
 " label a warning, a keyword with no name behind it an error.
 let s:program = s:root . '/programs/mistakes.txt'
