@@ -2,8 +2,8 @@
 # VELDOR_COMMANDS (each with its manual page doc/NAME.1.in):
 # - Linux: the Debian layout, `cpack -G DEB`: the commands in bin/, their
 #   manual pages compressed, the copyright file and the changelog, the
-#   README, to which the manual pages send their readers, and the
-#   examples;
+#   README, to which the manual pages send their readers, the
+#   examples, and the files of Vim, Neovim and Emacs (editors/);
 # - Windows: a zip of the commands beside README.md, LICENSE and
 #   CHANGELOG.md, `cpack -G ZIP`;
 # - the web page (Emscripten): a zip of its folder and LICENSE.
@@ -20,7 +20,11 @@ set(CPACK_PACKAGE_DESCRIPTION
   "VELDOR cuts one long program of a stack-oriented calculator language,\n\
 written with GLABEL and GOTOGL, into segments stored under variables of\n\
 their own, and writes each jump as a jump line, as DOS text ready to load\n\
-onto the calculator.")
+onto the calculator.\n\
+With it come a checker and a language server, and for the editors:\n\
+Vim and Neovim runtime files (detection, syntax, the checker as compiler,\n\
+an ftplugin, a Neovim Lua module that starts the server) and an Emacs\n\
+mode (veldor-mode.el, with font-lock, imenu, compile and Eglot).")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER
   "VELDOR maintainers <maintainers@users.noreply.c-seed-bb561f73.example>")
 set(CPACK_STRIP_FILES ON)
@@ -81,6 +85,21 @@ else()
   file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
   install(FILES README.md DESTINATION ${doc_dir})
   install(FILES ${examples} DESTINATION ${doc_dir}/examples)
+
+  # The editors' files, where Debian's editors look for them: Vim's
+  # runtime files in its vimfiles, the same for Neovim in its site folder
+  # with the Lua module that starts the server, and the Emacs mode in
+  # site-lisp.
+  foreach(vim_folder IN ITEMS vim/vimfiles nvim/site)
+    foreach(kind IN ITEMS ftdetect syntax compiler ftplugin)
+      install(FILES editors/vim/${kind}/veldor.vim
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${vim_folder}/${kind})
+    endforeach()
+  endforeach()
+  install(FILES editors/vim/lua/veldor.lua
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site/lua)
+  install(FILES editors/emacs/veldor-mode.el
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   set(gzipped)
   foreach(file IN LISTS gzip_files)

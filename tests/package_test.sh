@@ -30,7 +30,7 @@ mapfile -t commands < "$build/commands.txt"
 
 # The files a package holds under /usr, sorted, one line each: every
 # command and its compressed manual page, Debian's copyright and changelog,
-# the README and every example program.
+# the README, every example program, and the editors' files.
 expected_files() {
   for c in "${commands[@]}"; do
     echo "./usr/bin/$c"
@@ -42,6 +42,14 @@ expected_files() {
   for example in "$source"/examples/*.txt; do
     echo "./usr/share/doc/veldor/examples/$(basename "$example")"
   done
+  local folder kind
+  for folder in vim/vimfiles nvim/site; do
+    for kind in ftdetect syntax compiler ftplugin; do
+      echo "./usr/share/$folder/$kind/veldor.vim"
+    done
+  done
+  echo ./usr/share/nvim/site/lua/veldor.lua
+  echo ./usr/share/emacs/site-lisp/veldor-mode.el
 }
 expected=$(expected_files | LC_ALL=C sort)
 

@@ -41,11 +41,11 @@
                           nil t)
                    (veldor-test-fail "no Eglot set-up in the README"))
                  (match-string 1))))
+    ;; The package's mode, as the README's set-up expects it.
+    (add-to-list 'load-path (expand-file-name "editors/emacs" source))
+    (setq veldor-lsp-command (expand-file-name command))
     (setq setup (replace-regexp-in-string
-                 "\"VELDOR-lsp\"" (prin1-to-string (expand-file-name command))
-                 setup t t))
-    (setq setup (replace-regexp-in-string
-                 ":mainFunctionName \"MAIN\"" ":mainFunctionName \"START\""
+                 "veldor-main-function-name \"MAIN\"" "veldor-main-function-name \"START\""
                  setup t t))
     (eval (car (read-from-string (concat "(progn " setup ")"))) t))
   (make-directory folder)

@@ -29,8 +29,12 @@ local source = os.getenv('VELDOR_SOURCE_DIR') or '.'
 local readme = table.concat(vim.fn.readfile(source .. '/README.md'), '\n')
 local setup = readme:match('### Neovim.-```lua\n(.-)```')
 if not setup then fail('no Neovim set-up in the README') end
-setup = setup:gsub("'VELDOR%-lsp'", function() return vim.inspect(command) end)
-setup = setup:gsub("mainFunctionName = 'MAIN'", "mainFunctionName = 'START'")
+setup = setup:gsub("main_function_name = 'MAIN'", function()
+  return "main_function_name = 'START', cmd = { " .. vim.inspect(command) .. " }"
+end)
+-- The package's runtime files, as the README's set-up expects them.
+vim.o.runtimepath = source .. '/editors/vim,' .. vim.o.runtimepath
+vim.cmd('filetype plugin on')
 local run_setup, err = loadstring(setup)
 if not run_setup then fail('the README\'s set-up: ' .. err) end
 run_setup()
