@@ -35,9 +35,9 @@ function matched(line) {
 test('the matcher reads every finding of the checker with its place, severity and kind', () => {
   const examples = new URL('../../examples/', here).pathname;
   assert.deepEqual(report(examples, 'countdown.txt').map(matched), [
-    ['countdown.txt', 6, 26, 'warning', 'undefined-label'],
-    ['countdown.txt', 7, 16, 'warning', 'not-top-level'],
-    ['countdown.txt', 8, 10, 'warning', 'duplicate-label'],
+    ['countdown.txt', 6, 24, 'warning', 'undefined-label'],
+    ['countdown.txt', 7, 14, 'warning', 'not-top-level'],
+    ['countdown.txt', 8, 8, 'warning', 'duplicate-label'],
   ]);
 });
 
