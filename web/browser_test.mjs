@@ -1659,12 +1659,18 @@ describe('what is shown belongs to the text shown', () => {
       await page.waitForFunction(() => document.getElementById('structure').getAttribute('aria-busy') === 'false' &&
         document.getElementById('structure').dataset.shown === document.getElementById('result').dataset.shown);
       assert.equal(await page.locator('#structure-stale').isVisible(), false);
-      await page.locator('#structure .segment').nth(1).click();
-      // The line is drawn once the editor has scrolled to it.
-      await page.waitForFunction(() => /GLABEL/.test(document.querySelector('#editor .cm-activeLine')?.textContent ?? ''),
-        null, { timeout: 10_000 }).catch(() => {
-        throw new Error('waited 10 s for the cursor on the segment\'s GLABEL line, in vain');
-      });
+      // The list may be drawn anew as the new program's segments come (a
+      // row clicked while it is replaced takes no click): chosen again
+      // until the cursor stands on the segment's label, for 20 s at most.
+      const deadline = Date.now() + 20_000;
+      for (;;) {
+        await page.locator('#structure .segment').nth(1).click();
+        const onLabel = await page.waitForFunction(
+          () => /GLABEL/.test(document.querySelector('#editor .cm-activeLine')?.textContent ?? ''),
+          null, { timeout: 2_000 }).then(() => true, () => false);
+        if (onLabel) break;
+        assert.ok(Date.now() < deadline, 'waited 20 s for a segment chosen to put the cursor on its GLABEL line, in vain');
+      }
       assert.deepEqual(page.errors, []);
     } finally {
       await page.context().close();
@@ -1715,11 +1721,14 @@ describe('the page stays where it is put', () => {
       await page.evaluate(() => window.scrollTo(0, 0));
       await programEditor(page).click();
       await page.keyboard.press('Control+Home');
+      // Where the window stands once the editor has been clicked (the
+      // click itself brings the editor into sight): typing moves it not.
+      const before = await page.evaluate(() => window.scrollY);
       for (const key of ['1', ' ', '2']) {
         await page.keyboard.type(key);
         await settled(page);
         await structureSettled(page);
-        assert.equal(await page.evaluate(() => window.scrollY), 0, `the window scrolled at the key ${JSON.stringify(key)}`);
+        assert.equal(await page.evaluate(() => window.scrollY), before, `the window scrolled at the key ${JSON.stringify(key)}`);
       }
     } finally {
       await page.context().close();
