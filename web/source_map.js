@@ -7,25 +7,9 @@
 
 // The kinds of output line, as the converter notes them.
 export const KIND = { frame: 0, token: 1, jump: 2, break: 3 };
-const WORDS = 6;  // kind, source start, name start, source end, size, segment
-
-// The line (counted from 1) of each byte offset in `offsets`, ascending,
-// in `bytes`: 1 + the line feeds before it.
-function linesOf(bytes, offsets) {
-  const lines = new Int32Array(offsets.length);
-  let line = 1;
-  let at = 0;
-  for (let i = 0; i < offsets.length; i++) {
-    const offset = offsets[i];
-    if (offset < at) {  // not ascending: count again from the start
-      line = 1;
-      at = 0;
-    }
-    for (; at < offset && at < bytes.length; at++) if (bytes[at] === 10) line++;
-    lines[i] = line;
-  }
-  return lines;
-}
+// kind, source start, name start, source end, size, segment; first and
+// last source line (0 for none)
+const WORDS = 8;
 
 // The map of the output of `bytes` (the program converted) from `words`,
 // the converter's origins of its lines. The source end is the byte right
@@ -40,6 +24,8 @@ export function sourceMap(words, bytes) {
   const withSource = new Int32Array(sourced);  // the output lines (from 0) that come from the source
   const starts = new Int32Array(sourced);
   const ends = new Int32Array(sourced);
+  const fromLine = new Int32Array(sourced);
+  const toLine = new Int32Array(sourced);
   const names = new Int32Array(sourced);
   const place = new Int32Array(count).fill(-1);  // each output line's place in these, -1 for none
   for (let i = 0, k = 0; i < count; i++) {
@@ -52,10 +38,10 @@ export function sourceMap(words, bytes) {
     starts[k] = words[w + 1];
     names[k] = words[w + 2];
     ends[k] = Math.max(words[w + 1], words[w + 3] - 1);
+    fromLine[k] = words[w + 6];
+    toLine[k] = words[w + 7];
     place[i] = k++;
   }
-  const fromLine = linesOf(bytes, starts);
-  const toLine = linesOf(bytes, ends);
   return {
     count, kind, size, segment, withSource, fromLine, toLine, place, names, ends, bytes,
   };
