@@ -59,36 +59,17 @@ function eachRowOfLines(field, first, last, visit) {
   for (let at = placeOf(table, order, first, 1); at < end; at++) visit(order ? order[at] : at);
 }
 
-// The lines { first, last } of the text the rows were found in that are
-// still, in part at least, in the text now from `from` to `to`, and
-// `stop`, the position of that text their stretch ends at. Only what the
-// changes since kept is looked at: a text replaced whole (another program
-// opened) keeps none, and its rows, which no longer belong, are not
-// walked through at all.
-function linesKept(field, from, to) {
-  const doc = field.doc;
-  const stretches = [];
-  const add = (start, stop) => {
-    const first = doc.lineAt(start).number;
-    const last = doc.lineAt(stop).number;
-    const before = stretches[stretches.length - 1];
-    if (before && first <= before.last) {
-      before.last = Math.max(before.last, last);
-      before.stop = Math.max(before.stop, stop);
-    } else {
-      stretches.push({ first, last, stop });
-    }
-  };
-  if (!field.mapping) {
-    add(from, to);
-    return stretches;
-  }
+// Whether any of the text now from `from` to `to` is of the text the
+// rows were found in: none is after that text was replaced whole (another
+// program opened), whose rows no longer belong and are not walked through
+// at all.
+function keepsAny(field, from, to) {
+  if (!field.mapping) return true;
+  let kept = false;
   field.mapping.iterGaps((posA, posB, length) => {
-    const start = Math.max(from, posB);
-    const end = Math.min(to, posB + length);
-    if (start <= end) add(posA + (start - posB), posA + (end - posB));
+    if (length > 0 && posB < to && posB + length > from) kept = true;
   });
-  return stretches;
+  return kept;
 }
 
 // The marks under the tokens on screen.
@@ -96,8 +77,11 @@ function underlines(view) {
   const field = view.state.field(problemsField);
   if (!field.table || field.table.count === 0) return Decoration.none;
   const marks = [];
-  for (const { from, to } of view.visibleRanges) for (const { first, last, stop } of linesKept(field, from, to)) {
-    eachRowOfLines(field, first, last, (i) => {
+  for (const { from, to } of view.visibleRanges) {
+    if (!keepsAny(field, from, to)) continue;
+    const start = backward(field, from, -1);
+    const stop = backward(field, to, 1);
+    eachRowOfLines(field, field.doc.lineAt(start).number, field.doc.lineAt(stop).number, (i) => {
       const span = spanNow(field, i, stop);
       if (!span || span.to < from || span.from > to) return;
       const className = 'cm-problem ' + (field.table.error[i] ? 'cm-problem-error' : 'cm-problem-warning') +
