@@ -68,8 +68,29 @@ function runCommand(input, name) {
   };
 }
 
+// The report's \xHH bytes of a name as the page shows them: each UTF-8
+// character that is not a control as itself, every other byte as \xHH.
+function shownNames(text) {
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  return text.replace(/(?:\\x[0-9A-F]{2})+/g, (run) => {
+    const bytes = Buffer.from(run.replace(/\\x/g, ''), 'hex');
+    let shown = '';
+    for (let at = 0; at < bytes.length;) {
+      const length = [1, 2, 3, 4].find((n) => {
+        try { return [...decoder.decode(bytes.subarray(at, at + n))].length === 1; } catch (e) { return false; }
+      });
+      const c = length && decoder.decode(bytes.subarray(at, at + length));
+      if (c && !/[\x00-\x1f\x7f-\x9f]/.test(c)) shown += c;
+      else for (const b of bytes.subarray(at, at + (length || 1))) shown += `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`;
+      at += length || 1;
+    }
+    return shown;
+  });
+}
+
 // The native checker's findings on `input`, each "LINE:COLUMN TEXT [KIND]"
-// as the Problems list shows them, in the report's order.
+// as the Problems list shows them (names as characters), in the report's
+// order.
 function runChecker(input, name) {
   const run = spawnSync(CHECK_COMMAND, [input, name], { timeout: 60_000, maxBuffer: 1 << 26 });
   assert.equal(run.error, undefined, `the checker did not run: ${run.error}`);
@@ -78,7 +99,7 @@ function runChecker(input, name) {
     assert.ok(line.startsWith(prefix), `a report line of another file: ${line}`);
     const m = /^(\d+):(\d+): (?:warning|error): (.*) (\[[a-z-]+\])$/.exec(line.slice(prefix.length));
     assert.ok(m, `not a report line: ${line}`);
-    return `${m[1]}:${m[2]} ${m[3]} ${m[4]}`;
+    return `${m[1]}:${m[2]} ${shownNames(m[3])} ${m[4]}`;
   });
 }
 
@@ -506,7 +527,10 @@ for (const [where, url] of ORIGINS) {
     });
 
     test('gives the checker\'s findings with their positions, as the native checker does', { timeout: 60_000 }, async () => {
-      for (const [file, name] of [['countdown.txt', 'MAIN'], ['two_warnings.txt', 'MAIN']]) {
+      // A pasted glyph as a name is shown as itself; a control character
+      // in a name as \xHH, as the report has it.
+      writeInput('glyph.txt', Buffer.from('\\<< GOTOGL \u00ab GOTOGL A\u0085 \\>>', 'utf8'));
+      for (const [file, name] of [['countdown.txt', 'MAIN'], ['two_warnings.txt', 'MAIN'], ['glyph.txt', 'MAIN']]) {
         const input = file === 'countdown.txt' ? path.join(SOURCE, 'examples', file) : path.join(work, 'inputs', file);
         await chooseFile(page, input, name);
         const rows = await problemRows(page);
@@ -514,6 +538,10 @@ for (const [where, url] of ORIGINS) {
           .map((row) => row.replace(/ VELDOR-check( and VELDOR)?$/, ''));
         assert.deepEqual(found.sort(), runChecker(input, name).sort(), `${file}: the checker's rows`);
         for (const row of rows) assert.match(row, /^\d+:\d+ /, `${file}: a row without its position: ${row}`);
+        if (file === 'glyph.txt') {
+          assert.ok(rows.some((row) => row.includes('no label \u00ab ')), `rows: ${rows}`);
+          assert.ok(rows.some((row) => row.includes('no label A\\xC2\\x85 ')), `rows: ${rows}`);
+        }
       }
     });
 

@@ -244,10 +244,48 @@ async function analyse(input, name) {
   };
 }
 
+// `words`, six a line as veldor_convert_map gives them, with two more a
+// line: the source lines (counted from 1) of its first byte and of its
+// last (the source end is the byte right behind a token), 0 for a line
+// that comes from no source. The origins come in the order of the source,
+// so that one walk along its bytes counts both; counted here, in the
+// worker for a large program, the page never walks 10 MB to count them.
+function withSourceLines(words, input) {
+  const count = words.length / 6;
+  const lined = new Int32Array(count * 8);
+  // A count of lines along the source: the line of byte `offset`, 1 + the
+  // line feeds before it, for offsets that mostly ascend.
+  const lineCounter = () => {
+    let line = 1;
+    let at = 0;  // the line feeds before this byte are counted
+    return (offset) => {
+      if (offset < at) {  // not ascending: count again from the start
+        line = 1;
+        at = 0;
+      }
+      for (let feed = input.indexOf(10, at); feed >= 0 && feed < offset; feed = input.indexOf(10, feed + 1)) {
+        line++;
+        at = feed + 1;
+      }
+      if (at < offset) at = offset;
+      return line;
+    };
+  };
+  const firstLine = lineCounter();
+  const lastLine = lineCounter();
+  for (let i = 0; i < count; i++) {
+    for (let j = 0; j < 6; j++) lined[i * 8 + j] = words[i * 6 + j];
+    if (words[i * 6] === 0) continue;  // a line of the frame, from no source
+    lined[i * 8 + 6] = firstLine(words[i * 6 + 1]);
+    lined[i * 8 + 7] = lastLine(Math.max(words[i * 6 + 1], words[i * 6 + 3] - 1));
+  }
+  return lined;
+}
+
 // The origins of the output lines of `input` with the main function
-// `name`, as veldor_convert_map gives them (entry_map.cc): six words a
-// line (kind, source start, name start, source end, size, segment), in a
-// buffer of their own.
+// `name`: eight words a line (kind, source start, name start, source
+// end, size, segment as veldor_convert_map gives them, entry_map.cc; the
+// first and last source lines, withSourceLines), in a buffer of their own.
 async function lineMap(input, name) {
   const module = await ready();
   const text = copyIn(module, input);
@@ -264,7 +302,7 @@ async function lineMap(input, name) {
   }
   module._free(text);
   module._free(mainName);
-  return words;
+  return withSourceLines(words, input);
 }
 
 // The language server of this instance: takes one JSON-RPC message (a

@@ -115,16 +115,19 @@ const char* StatusName(ReadStatus status) {
 
 // The model of the `size` bytes at `text`, the first segment stored under
 // `main_name`: how reading ended; the findings sorted as the checker's
-// report sorts them; the converter's warnings in the order it gives them,
-// each with its kind; the labels, jumps and segments. Valid until the
-// next call.
+// report sorts them, their names shown as the editor shows them (as
+// characters where they are UTF-8, not \xHH); the converter's warnings in
+// the order it gives them, each with its kind; the labels, jumps and
+// segments. Valid until the next call.
 extern "C" const char* veldor_analyse(const char* text, unsigned long size,
                                       const char* main_name) {
   std::set_new_handler(OutOfMemory);
   MemorySource source(std::string_view(text, size));
   Program program;
+  ModelOptions options;
+  options.utf8_names = true;
   ReadStatus status =
-      ReadProgram(&source, main_name, ModelDetail::kWhole, &program);
+      ReadProgram(&source, main_name, ModelDetail::kWhole, &program, options);
   SortByPosition(&program.findings);
   std::string json = "{";
   AddField(&json, "status", Quoted(StatusName(status)), true);

@@ -19,6 +19,7 @@
 // line, through the language server; its median and the slowest.
 //
 //   node web/keystroke_bench.mjs [SIZE] [--mistakes]   (after cmake --build --preset web)
+//   node web/keystroke_bench.mjs --phases
 //
 // Settings (environment): VELDOR_SITE, the built page's folder
 // (build-web/site); CHROMIUM, the browser (else chromium on PATH).
@@ -41,6 +42,134 @@ const FOLLOW_LIMIT = 1_000_000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(1)} ms`;
+
+// With --phases: the longest task of the page's main thread in each phase
+// of working on large programs, as a table, against the aim of 50 ms; then
+// the tab's memory after each of four Converts of the 10 MB program.
+// Phases: opening 10 MB with its problems, to the output and problems on
+// screen and 5 s after (what the page still does once it looks finished);
+// Convert on it; the Problems kind filter, a kind chosen and then every
+// kind again; opening 10 MB with no problems, and 5 s after; 20
+// keystrokes at 990 kB with its problems. The memory is the renderer's
+// resident size, and the page's JavaScript heap, each after a garbage
+// collection (through the DevTools protocol).
+async function phases() {
+  const BIG = 10_000_000;
+  const TYPED = 990_000;
+  const AFTER = 5_000;
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-phases-'));
+  const generate = (size, mistakes) => {
+    const file = path.join(work, `${size}${mistakes ? '-mistakes' : ''}.txt`);
+    execFileSync('python3', [path.join(SOURCE, 'bench', 'gen.py'), String(size), file, ...(mistakes ? ['--mistakes'] : [])]);
+    return file;
+  };
+  const bigMistakes = generate(BIG, true);
+  const bigClean = generate(BIG, false);
+  const typed = generate(TYPED, true);
+  const browser = await launchHeadless();
+  const table = [];
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    // Every long task, from the page's start.
+    await page.addInitScript(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push({ start: e.startTime, duration: e.duration });
+      }).observe({ type: 'longtask' });
+    });
+    await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);
+    await page.waitForFunction(() => document.documentElement.dataset.engine === 'worker');
+    const session = await page.context().newCDPSession(page);
+    const browserSession = await browser.newBrowserCDPSession();
+    const settled = () => page.waitForFunction(() => {
+      const r = document.getElementById('result');
+      return r.dataset.shown === r.dataset.wanted && r.getAttribute('aria-busy') === 'false' &&
+        document.getElementById('problems').dataset.shown === r.dataset.shown;
+    }, null, { timeout: 300_000, polling: 100 });
+    // Runs `act`, then waits `after` ms, and records the phase's longest
+    // task and how many tasks went over 50 ms.
+    const phase = async (name, act, after = 1_000) => {
+      const from = await page.evaluate(() => performance.now());
+      await act();
+      await page.waitForTimeout(after);
+      const tasks = await page.evaluate((t) => window.longTasks.filter((e) => e.start >= t), from);
+      const longest = Math.max(0, ...tasks.map((e) => e.duration));
+      table.push({ name, longest, over: tasks.length });
+    };
+    const open = async (file) => {
+      await page.getByLabel('Program file').setInputFiles(file);
+      await page.waitForFunction((f) => document.getElementById('program-meta').textContent.startsWith(f),
+        path.basename(file), { timeout: 300_000, polling: 100 });
+      await settled();
+    };
+    const memory = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      await page.waitForTimeout(500);
+      const heap = await session.send('Runtime.getHeapUsage');
+      const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+      let resident = 0;
+      for (const p of processInfo.filter((p) => p.type === 'renderer')) {
+        const status = fs.readFileSync(`/proc/${p.id}/status`, 'utf8');
+        resident += Number(/VmRSS:\s+(\d+)/.exec(status)[1]) * 1024;
+      }
+      return { heap: heap.usedSize, resident };
+    };
+    const convert = async () => {
+      const before = await page.evaluate(() => document.getElementById('result').dataset.shown);
+      await page.getByRole('button', { name: 'Convert' }).click();
+      await page.waitForFunction((b) => document.getElementById('result').dataset.wanted !== b, before,
+        { timeout: 300_000, polling: 100 });
+      await settled();
+    };
+
+    await phase('opening 10 MB with its problems, and 5 s after', () => open(bigMistakes), AFTER);
+    const rows = await page.evaluate(() => document.getElementById('problems-count').textContent);
+    await phase('Convert on it', convert, 2_000);
+    await phase('the kind filter, a kind and every kind again', async () => {
+      const kinds = await page.locator('#problems-filter option').evaluateAll((o) => o.map((e) => e.value));
+      await page.locator('#problems-filter').selectOption(kinds[1]);
+      await page.waitForTimeout(1_000);
+      await page.locator('#problems-filter').selectOption('');
+    });
+    const memories = [await memory()];
+    for (let i = 0; i < 4; i++) {
+      await convert();
+      memories.push(await memory());
+    }
+    await phase('opening 10 MB with no problems, and 5 s after', () => open(bigClean), AFTER);
+    await open(typed);
+    const editor = page.getByRole('textbox', { name: 'Program', exact: true });
+    await editor.click();
+    await page.keyboard.press('Control+End');
+    await page.mouse.move(0, 0);
+    await page.waitForTimeout(500);
+    await phase('20 keystrokes at 990 kB with its problems', async () => {
+      for (let i = 0; i < KEYSTROKES; i++) {
+        await page.keyboard.press(i % 2 ? 'Backspace' : 'Space');
+        await page.waitForTimeout(150);
+      }
+    });
+    const typedRows = await page.evaluate(() => document.getElementById('problems-count').textContent);
+
+    console.log(`10 MB: ${rows}; 990 kB: ${typedRows}`);
+    console.log('| phase | longest task | tasks over 50 ms |');
+    console.log('|---|---:|---:|');
+    for (const r of table) console.log(`| ${r.name} | ${r.longest.toFixed(0)} ms | ${r.over} |`);
+    const mb = (x) => `${(x / 1e6).toFixed(0)} MB`;
+    console.log(`the tab's memory after opening 10 MB and after each of four Converts: resident ` +
+      memories.map((m) => mb(m.resident)).join(' → ') + '; JavaScript heap ' +
+      memories.map((m) => mb(m.heap)).join(' → '));
+    console.log(table.every((r) => r.longest <= 50) ? 'no task over 50 ms' : 'a TASK over 50 ms');
+  } finally {
+    await browser.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+if (args.includes('--phases')) {
+  await phases();
+  process.exit(0);
+}
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-keystroke-'));
 const input = path.join(work, 'program.txt');

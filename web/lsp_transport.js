@@ -4,6 +4,7 @@
 // message at a time both ways. The page's editor is thus answered by the same
 // server as every other editor.
 import { LSPClient } from '@codemirror/lsp-client';
+import { budget } from './big_text.js';
 import { engine } from './engine_client.js';
 
 // The program as the server knows it: one document, never on disk.
@@ -52,15 +53,60 @@ let onPage = true;  // where the server runs now
 // each server answers its own in order.
 const waiting = { true: [], false: [] };
 
+// The messages on their way, in the order they were sent: each goes once
+// the one before it has gone and its own text is written.
+let sending = Promise.resolve();
+
+// Sends `message`, a JSON text or the promise of one, to the server on the
+// page (`here`) or in the worker, after every message sent before it.
+function sendInOrder(message, here, isInitialize = false) {
+  waiting[here].push(isInitialize);
+  sending = Promise.all([message, engine.ready, sending]).then(([text]) => engine.lspSend(text, here))
+    .catch((e) => console.warn('[lsp] ' + (e && e.message || e)));
+}
+
 const transport = {
   send(message) {
-    const here = onPage;
-    waiting[here].push(/^\{"jsonrpc":"2\.0","id":\d+,"method":"initialize"/.test(message));
-    engine.ready.then(() => engine.lspSend(message, here));
+    sendInOrder(message, onPage, /^\{"jsonrpc":"2\.0","id":\d+,"method":"initialize"/.test(message));
   },
   subscribe(handler) { handlers.add(handler); },
   unsubscribe(handler) { handlers.delete(handler); },
 };
+
+// A program's text longer than this, as the client opens or changes the
+// document, is written into its message a piece at a time, the page
+// drawing between pieces: written at once, 10 MB would hold the page for
+// most of a tenth of a second.
+const LONG_TEXT = 1_000_000;
+const TEXT_PIECE = 250_000;
+
+// The program's text that `params` (of didOpen or didChange) holds, where
+// it is long: the object holding it, else null.
+function longTextIn(params) {
+  const holders = [params && params.textDocument, ...((params && params.contentChanges) || [])];
+  return holders.find((h) => h && typeof h.text === 'string' && h.text.length > LONG_TEXT) || null;
+}
+
+// The JSON text of `message`, the long text of `holder` in it written a
+// piece at a time. A piece never ends between the two halves of a
+// character outside the BMP, so that each piece is written as it stands.
+async function jsonOf(message, holder) {
+  const text = holder.text;
+  const mark = `long text ${Math.random()}`;
+  const [before, after] = JSON.stringify(message, (key, value) => (value === text ? mark : value))
+    .split(JSON.stringify(mark));
+  const pieces = [];
+  const clock = budget();
+  for (let start = 0; start < text.length;) {
+    let end = Math.min(text.length, start + TEXT_PIECE);
+    const code = text.charCodeAt(end - 1);
+    if (end < text.length && code >= 0xd800 && code <= 0xdbff) end++;
+    pieces.push(JSON.stringify(text.slice(start, end)).slice(1, -1));
+    start = end;
+    await clock.pause();
+  }
+  return `${before}"${pieces.join('')}"${after}`;
+}
 
 export const client = new LSPClient({
   rootUri: null,
@@ -76,6 +122,21 @@ export const client = new LSPClient({
   // puts the cursor on.
   extensions: [{ clientCapabilities: { textDocument: { documentSymbol: { hierarchicalDocumentSymbolSupport: true } } } }],
 });
+
+// The client's notifications, but for one that holds a long text, whose
+// JSON is written a piece at a time (jsonOf); both in the order sent.
+const notifyAtOnce = client.notification.bind(client);
+client.notification = (method, params) => {
+  const holder = longTextIn(params);
+  if (!holder || !client.transport) {
+    notifyAtOnce(method, params);
+    return;
+  }
+  client.initializing.then(() => {
+    const here = onPage;
+    sendInOrder(jsonOf({ jsonrpc: '2.0', method, params }, holder), here);
+  });
+};
 
 let sentName = 'MAIN';  // the main function name the server was given
 
@@ -112,8 +173,7 @@ export function placeServer(size) {
   const left = onPage;
   for (const [id, method] of [[0, 'shutdown'], [null, 'exit']]) {
     const message = JSON.stringify(id === null ? { jsonrpc: '2.0', method } : { jsonrpc: '2.0', id, method });
-    waiting[left].push(false);
-    engine.lspSend(message, left);
+    sendInOrder(message, left);
   }
   onPage = here;
   reconnect();

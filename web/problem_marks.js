@@ -59,12 +59,26 @@ function eachRowOfLines(field, first, last, visit) {
   for (let at = placeOf(table, order, first, 1); at < end; at++) visit(order ? order[at] : at);
 }
 
+// Whether any of the text now from `from` to `to` is of the text the
+// rows were found in: none is after that text was replaced whole (another
+// program opened), whose rows no longer belong and are not walked through
+// at all.
+function keepsAny(field, from, to) {
+  if (!field.mapping) return true;
+  let kept = false;
+  field.mapping.iterGaps((posA, posB, length) => {
+    if (length > 0 && posB < to && posB + length > from) kept = true;
+  });
+  return kept;
+}
+
 // The marks under the tokens on screen.
 function underlines(view) {
   const field = view.state.field(problemsField);
   if (!field.table || field.table.count === 0) return Decoration.none;
   const marks = [];
   for (const { from, to } of view.visibleRanges) {
+    if (!keepsAny(field, from, to)) continue;
     const start = backward(field, from, -1);
     const stop = backward(field, to, 1);
     eachRowOfLines(field, field.doc.lineAt(start).number, field.doc.lineAt(stop).number, (i) => {

@@ -7,91 +7,65 @@
 
 // The kinds of output line, as the converter notes them.
 export const KIND = { frame: 0, token: 1, jump: 2, break: 3 };
-const WORDS = 6;  // kind, source start, name start, source end, size, segment
-
-// The line (counted from 1) of each byte offset in `offsets`, ascending,
-// in `bytes`: 1 + the line feeds before it.
-function linesOf(bytes, offsets) {
-  const lines = new Int32Array(offsets.length);
-  let line = 1;
-  let at = 0;
-  for (let i = 0; i < offsets.length; i++) {
-    const offset = offsets[i];
-    if (offset < at) {  // not ascending: count again from the start
-      line = 1;
-      at = 0;
-    }
-    for (; at < offset && at < bytes.length; at++) if (bytes[at] === 10) line++;
-    lines[i] = line;
-  }
-  return lines;
-}
+// kind, source start, name start, source end, size, segment; first and
+// last source line (0 for none)
+const WORDS = 8;
 
 // The map of the output of `bytes` (the program converted) from `words`,
-// the converter's origins of its lines. The source end is the byte right
-// behind a token, so the line of its last byte is taken.
+// the origins of its lines as the engine gives them, read where they
+// stand: only the output lines that come from the source are listed
+// (`withSource`, from 0), for the way from a source line to them.
 export function sourceMap(words, bytes) {
   const count = words.length / WORDS;
-  const kind = new Uint8Array(count);
-  const size = new Int32Array(count);
-  const segment = new Int32Array(count);
   let sourced = 0;
-  for (let i = 0; i < count; i++) if (words[i * WORDS] !== KIND.frame) sourced++;
-  const withSource = new Int32Array(sourced);  // the output lines (from 0) that come from the source
-  const starts = new Int32Array(sourced);
-  const ends = new Int32Array(sourced);
-  const names = new Int32Array(sourced);
-  const place = new Int32Array(count).fill(-1);  // each output line's place in these, -1 for none
-  for (let i = 0, k = 0; i < count; i++) {
-    const w = i * WORDS;
-    kind[i] = words[w];
-    size[i] = words[w + 4];
-    segment[i] = words[w + 5];
-    if (kind[i] === KIND.frame) continue;
-    withSource[k] = i;
-    starts[k] = words[w + 1];
-    names[k] = words[w + 2];
-    ends[k] = Math.max(words[w + 1], words[w + 3] - 1);
-    place[i] = k++;
-  }
-  const fromLine = linesOf(bytes, starts);
-  const toLine = linesOf(bytes, ends);
-  return {
-    count, kind, size, segment, withSource, fromLine, toLine, place, names, ends, bytes,
-  };
+  for (let w = 0; w < words.length; w += WORDS) if (words[w] !== KIND.frame) sourced++;
+  const withSource = new Int32Array(sourced);
+  for (let i = 0, k = 0; k < sourced; i++) if (words[i * WORDS] !== KIND.frame) withSource[k++] = i;
+  return { count, words, withSource, bytes };
+}
+
+// Where the origins of output line `line` (from 1) stand in the map's
+// words, or -1 for a line that comes from no source (the header, the
+// trailer, a segment's store) or is none.
+function originOf(map, line) {
+  if (line < 1 || line > map.count) return -1;
+  const w = (line - 1) * WORDS;
+  return map.words[w] === KIND.frame ? -1 : w;
 }
 
 // The source lines, first and last, that output line `line` (from 1)
 // came from, or null for the header and the trailer.
 export function sourceLinesOf(map, line) {
-  const k = line >= 1 && line <= map.count ? map.place[line - 1] : -1;
-  if (k < 0) return null;
-  return { first: map.fromLine[k], last: map.toLine[k] };
+  const w = originOf(map, line);
+  if (w < 0) return null;
+  return { first: map.words[w + 6], last: map.words[w + 7] };
 }
 
 // The output lines (from 1), ascending, that source line `line` gave.
 export function outputLinesOf(map, line) {
-  const { toLine, fromLine, withSource } = map;
+  const { words, withSource } = map;
+  const lastLine = (k) => words[withSource[k] * WORDS + 7];
+  const firstLine = (k) => words[withSource[k] * WORDS + 6];
   // The first with a last line at or past `line`; lines come in order.
   let low = 0;
   let high = withSource.length;
   while (low < high) {
     const mid = (low + high) >> 1;
-    if (toLine[mid] < line) low = mid + 1;
+    if (lastLine(mid) < line) low = mid + 1;
     else high = mid;
   }
   const lines = [];
-  for (let k = low; k < withSource.length && fromLine[k] <= line; k++) lines.push(withSource[k] + 1);
+  for (let k = low; k < withSource.length && firstLine(k) <= line; k++) lines.push(withSource[k] + 1);
   return lines;
 }
 
 // The bytes of the name of jump line `line` (from 1), or null where it
-// is no jump line.
+// is no jump line. The source end is the byte right behind the name.
 export function jumpNameBytes(map, line) {
-  const i = line - 1;
-  if (i < 0 || i >= map.count || map.kind[i] !== KIND.jump) return null;
-  const k = map.place[i];
-  return map.bytes.subarray(map.names[k], map.ends[k] + 1);
+  const w = originOf(map, line);
+  if (w < 0 || map.words[w] !== KIND.jump) return null;
+  const { words } = map;
+  return map.bytes.subarray(words[w + 2], Math.max(words[w + 1], words[w + 3] - 1) + 1);
 }
 
 // The bytes of output of each segment, in the order they are written: the
@@ -99,11 +73,11 @@ export function jumpNameBytes(map, line) {
 // and closing lines belong to none).
 export function segmentSizes(map) {
   const sizes = [];
-  for (let i = 0; i < map.count; i++) {
-    const s = map.segment[i];
+  for (let w = 0; w < map.words.length; w += WORDS) {
+    const s = map.words[w + 5];
     if (s < 0) continue;
     while (sizes.length <= s) sizes.push(0);
-    sizes[s] += map.size[i];
+    sizes[s] += map.words[w + 4];
   }
   return sizes;
 }

@@ -11,22 +11,23 @@ const { frame: F, token: T, jump: J, break: B } = KIND;
 
 // "\<< 1 GLABEL L1\r\n2 GOTOGL\nL1 \>>" and the origins the converter
 // notes for it (convert/pass_test.cc): kind, start, name, end, size,
-// segment for each output line.
+// segment for each output line, then the source lines of its first and
+// last byte as the engine counts them.
 const program = new TextEncoder().encode('\\<< 1 GLABEL L1\r\n2 GOTOGL\nL1 \\>>');
 const words = Int32Array.from([
-  F, 0, 0, 0, 5, -1,      // \<<
-  T, 0, 0, 3, 5, 0,       // \<<
-  T, 4, 4, 5, 3, 0,       // 1
-  B, 6, 13, 15, 4, 0,     // L1
-  B, 6, 13, 15, 5, 0,     // \>>
-  B, 6, 13, 15, 12, 0,    // 'MAIN' STO
-  B, 6, 13, 15, 5, 1,     // \<<
-  T, 17, 17, 18, 3, 1,    // 2
-  J, 19, 26, 28, 19, 1,   // #6FD1h SYSEVAL L1
-  T, 29, 29, 32, 5, 1,    // \>>
-  F, 0, 0, 0, 6, 1,       // 'L1'
-  F, 0, 0, 0, 7, 1,       //  STO
-  F, 0, 0, 0, 3, -1,      // \>>
+  F, 0, 0, 0, 5, -1, 0, 0,      // \<<
+  T, 0, 0, 3, 5, 0, 1, 1,       // \<<
+  T, 4, 4, 5, 3, 0, 1, 1,       // 1
+  B, 6, 13, 15, 4, 0, 1, 1,     // L1
+  B, 6, 13, 15, 5, 0, 1, 1,     // \>>
+  B, 6, 13, 15, 12, 0, 1, 1,    // 'MAIN' STO
+  B, 6, 13, 15, 5, 1, 1, 1,     // \<<
+  T, 17, 17, 18, 3, 1, 2, 2,    // 2
+  J, 19, 26, 28, 19, 1, 2, 3,   // #6FD1h SYSEVAL L1
+  T, 29, 29, 32, 5, 1, 3, 3,    // \>>
+  F, 0, 0, 0, 6, 1, 0, 0,       // 'L1'
+  F, 0, 0, 0, 7, 1, 0, 0,       //  STO
+  F, 0, 0, 0, 3, -1, 0, 0,      // \>>
 ]);
 
 test('an output line leads to the source lines it came from; the header and trailer to none', () => {
@@ -55,6 +56,6 @@ test('a jump line gives its name; each segment its bytes, which with the outer l
   assert.equal(jumpNameBytes(map, 8), null);
   const sizes = segmentSizes(map);
   assert.deepEqual(sizes, [29, 45]);
-  const total = words.filter((_, i) => i % 6 === 4).reduce((a, b) => a + b, 0);
+  const total = words.filter((_, i) => i % 8 === 4).reduce((a, b) => a + b, 0);
   assert.equal(sizes[0] + sizes[1] + 5 + 3, total);
 });

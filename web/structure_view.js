@@ -21,6 +21,24 @@ let shown = null;   // { map, doc, symbols }: the conversion on screen, its prog
 let lastSymbols = [];  // the outline last read, for the notes until the newer one comes
 let active = 0;     // the segment the list's cursor is on
 
+// The outline last asked of the server, and of which text and main
+// function name: a large program's structure is shown twice, with its
+// output and again once the origins of its lines come, and its outline
+// (tens of thousands of segments, a long message to read) is asked for
+// once.
+let outline = { doc: null, name: null, symbols: null };
+
+// The server's outline of `doc` with the main function `name`.
+function outlineOf(doc, name) {
+  if (outline.doc === doc && outline.name === name) return outline.symbols;
+  client.sync();
+  const asked = { doc, name, symbols: null };
+  asked.symbols = client.request('textDocument/documentSymbol', { textDocument: { uri: PROGRAM_URI } });
+  asked.symbols.catch(() => { if (outline === asked) outline = { doc: null, name: null, symbols: null }; });
+  outline = asked;
+  return asked.symbols;
+}
+
 // The conversion of the program on screen, its bytes `input`, came with
 // `map`, the origins of its output lines (null where there are none): the
 // views are tied again, and the outline asked for.
@@ -34,8 +52,7 @@ export function showStructure(map, input) {
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
   setMainName(nameInput.value);
-  client.sync();
-  client.request('textDocument/documentSymbol', { textDocument: { uri: PROGRAM_URI } }).then((symbols) => {
+  outlineOf(state.doc, nameInput.value).then((symbols) => {
     // Only the outline of the text converted is shown beside its output.
     if (shown !== state || editor.view.state.doc !== state.doc) return;
     state.symbols = lastSymbols = symbols || [];
