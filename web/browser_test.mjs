@@ -1485,8 +1485,12 @@ describe('work never lost', () => {
       // The first and the last typed, each its own, still edited.
       for (const i of [0, programs.length - 1]) {
         await reloadPage(tabs[i]);
-        await workSaved(tabs[i]);
-        assert.equal(await programEditor(tabs[i]).textContent(), programs[i], `tab ${i} after a reload`);
+        // The work comes back from the browser's storage once the page
+        // has read it (it may save it again before or after this test
+        // looks: no new save is waited for).
+        await tabs[i].waitForFunction((text) => document.querySelector('#editor .cm-content')?.textContent === text,
+          programs[i], { timeout: 10_000 }).catch(() => {});
+        assert.equal(await programEditor(tabs[i]).textContent(), programs[i], `tab ${i} after a reload, waited 10 s`);
         assert.equal(await tabs[i].locator('#program-meta').textContent(), 'MAIN.txt, edited');
         assert.equal(await tabs[i].locator('#work-note').textContent(), '');
       }
