@@ -227,18 +227,8 @@ bool LiveProgram::Edit(std::string_view text, std::uint64_t start,
   std::vector<Delimiter> delimiters;
   Findings token_findings;
   auto pasted = [this, &token_findings](std::string_view token, Span at) {
-    bool no_break_space = false;
-    bool glyph = false;
-    for (const PastedCharacter& c : PastedCharacters(token)) {
-      no_break_space |= c.kind == FindingKind::kNoBreakSpace;
-      glyph |= c.kind == FindingKind::kPastedGlyph;
-    }
-    if (no_break_space)
-      token_findings.push_back(MakeFinding(FindingKind::kNoBreakSpace, at.start,
-                                           at.end, {Show(token)}));
-    if (glyph)
-      token_findings.push_back(MakeFinding(FindingKind::kPastedGlyph, at.start,
-                                           at.end, {Show(token)}));
+    for (FindingKind kind : PastedKindsOf(token))
+      token_findings.push_back(MakeFinding(kind, at.start, at.end, {Show(token)}));
   };
 
   // A token whose span holds more carriage returns than the reader

@@ -40,3 +40,18 @@ std::vector<PastedCharacter> PastedCharacters(std::string_view token) {
   }
   return found;
 }
+
+std::vector<FindingKind> PastedKindsOf(std::string_view token) {
+  bool no_break_space = false;
+  bool glyph = false;
+  for (const PastedCharacter& c : PastedCharacters(token)) {
+    no_break_space |= c.kind == FindingKind::kNoBreakSpace;
+    glyph |= c.kind == FindingKind::kPastedGlyph;
+  }
+  std::vector<FindingKind> kinds;
+  if (no_break_space)
+    kinds.push_back(FindingKind::kNoBreakSpace);
+  if (glyph)
+    kinds.push_back(FindingKind::kPastedGlyph);
+  return kinds;
+}

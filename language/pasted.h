@@ -28,4 +28,9 @@ struct PastedCharacter {
 // of a token in its source give the same answer as the token.
 std::vector<PastedCharacter> PastedCharacters(std::string_view token);
 
+// The kinds of finding a token's pasted characters make, one of each
+// kind a token, in the order the model reports them: a no-break space,
+// then a display glyph.
+std::vector<FindingKind> PastedKindsOf(std::string_view token);
+
 #endif  // VELDOR_LANGUAGE_PASTED_H_

@@ -172,16 +172,8 @@ void ModelBuilder::CutFindings() {
 // The characters pasted into a token from a page or a display: one
 // finding of each kind the token holds.
 void ModelBuilder::TakePasted(std::string_view token, Span at) {
-  bool no_break_space = false;
-  bool glyph = false;
-  for (const PastedCharacter& c : PastedCharacters(token)) {
-    no_break_space |= c.kind == FindingKind::kNoBreakSpace;
-    glyph |= c.kind == FindingKind::kPastedGlyph;
-  }
-  if (no_break_space)
-    Add(FindingKind::kNoBreakSpace, at, {Show(token)});
-  if (glyph)
-    Add(FindingKind::kPastedGlyph, at, {Show(token)});
+  for (FindingKind kind : PastedKindsOf(token))
+    Add(kind, at, {Show(token)});
 }
 
 // The token just read, whose span holds carriage returns: where one
