@@ -5,6 +5,18 @@
 #include <cstdlib>
 #include <string_view>
 
+// Whether every kind says what it means: the web page shows it beside
+// each finding, and a row left without it would give it nothing.
+constexpr bool EveryKindSaysWhatItMeans() {
+  for (const FindingKindInfo& info : kFindingKinds) {
+    if (info.meaning == nullptr || info.meaning[0] == '\0')
+      return false;
+  }
+  return true;
+}
+static_assert(EveryKindSaysWhatItMeans(),
+              "a kind of finding in kFindingKinds says nothing of what it means");
+
 const FindingKindInfo& InfoOf(FindingKind kind) {
   for (const FindingKindInfo& info : kFindingKinds) {
     if (info.kind == kind)

@@ -1232,7 +1232,7 @@ describe('following the problems', () => {
     await page.locator('#problems').focus();
     await page.keyboard.press('Home');
     assert.match(await page.locator('#detail-note').textContent(), /no GLABEL in this file defines/);
-    const fix = page.getByRole('button', { name: 'Change LOPP to LOOP, the nearest label' });
+    const fix = page.getByRole('button', { name: 'Change LOPP to LOOP', exact: true });
     await fix.click();
     await settled(page);
     assert.match(await programEditor(page).textContent(), /GOTOGL LOOP END/);
@@ -1250,7 +1250,7 @@ describe('following the problems', () => {
   test('a program pasted with no-break spaces or display glyphs: its problems say so and fix it', { timeout: 60_000 }, async (t) => {
     for (const [kind, pasted, title, fixed] of [
       ['no-break-space', '\\<<\n\u00a0\u00a0GLABEL\u00a0STEP\n  1 GOTOGL STEP\n\\>>', 'Replace the no-break spaces with spaces', '  GLABEL STEP'],
-      ['pasted-glyph', '\u00ab 1 2 + \\>>', 'Write \\<< for \u00ab', '\\<< 1 2 +'],
+      ['pasted-glyph', '\u00ab 1 2 + \\>>', 'Write the display glyph as program text', '\\<< 1 2 +'],
     ]) {
       if (!checkerFinds(kind)) {
         t.diagnostic(`the checker finds no ${kind} yet`);

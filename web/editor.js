@@ -148,11 +148,13 @@ export function createProgramEditor(parent, labelId, describedBy, onChange, exte
     replaceAll(changes) {
       view.dispatch({ changes, userEvent: 'input.fix' });
     },
-    // Replaces the text from `from` to `to` with `text`, as one step that
-    // undo takes back.
-    replace(from, to, text) {
-      view.dispatch({ changes: { from, to, insert: text }, selection: { anchor: from + text.length },
-        userEvent: 'input.fix', scrollIntoView: true });
+    // Makes the changes of one fix (`changes`, { from, to, insert }, in
+    // order, apart from each other), as one step that undo takes back,
+    // the cursor behind the last, in view.
+    applyFix(changes) {
+      const last = changes[changes.length - 1];
+      const end = view.state.changes(changes).mapPos(last.to, 1);
+      view.dispatch({ changes, selection: { anchor: end }, userEvent: 'input.fix', scrollIntoView: true });
     },
   };
 }

@@ -218,8 +218,8 @@ function packRows(findings, warnings) {
 // What the checker's program model knows of `input` with the main
 // function `name`, as veldor_analyse gives it (entry_analyse.cc): how
 // reading ended; its findings and the converter's warnings as packed rows
-// (packRows); and the names of its labels, each read as UTF-8 where it
-// is. The jumps and segments, which the page does not show, stay behind:
+// (packRows). The labels, jumps and segments, which the page does not
+// show, stay behind:
 // a worker hands over no more than it needs. An analysis that ended the
 // process (out of memory) gives { exited: status }, and the instance is
 // made anew.
@@ -237,11 +237,8 @@ async function analyse(input, name) {
   }
   module._free(text);
   module._free(mainName);
-  const { status, prematureEnd, findings, warnings, labels } = JSON.parse(answer);
-  return {
-    status, prematureEnd, rows: packRows(findings, warnings),
-    labelNames: [...new Set(labels.map((label) => textOf(label.name)))],
-  };
+  const { status, prematureEnd, findings, warnings } = JSON.parse(answer);
+  return { status, prematureEnd, rows: packRows(findings, warnings) };
 }
 
 // `words`, six a line as veldor_convert_map gives them, with two more a

@@ -196,6 +196,7 @@ extern "C" const char* veldor_tables() {
     AddField(&json, "kind", Quoted(kind.name), true);
     AddField(&json, "severity", Quoted(SeverityName(kind.severity)));
     AddField(&json, "text", Quoted(kind.text));
+    AddField(&json, "meaning", Quoted(kind.meaning));
     json += '}';
   }
   json += "]";

@@ -167,7 +167,7 @@ async function draw(run, table) {
   showStructure(run.map || run.result.map, run.input);
   if (!table && engine.checker) problemsChecking();
   else showProblems(table || tableOf(run.rows), { more: false, version: run.id, checker: engine.checker,
-    labels: run.labels || [], kinds: engine.messages && engine.messages.kinds });
+    kinds: engine.messages && engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
   return true;
 }
@@ -195,14 +195,13 @@ async function showMapped(result) {
 async function showAnalysed(analysis) {
   const run = conversion;
   const table = analysisProblems(analysis, run.rows, engine.messages);
-  run.labels = analysis.labelNames || [];
   if (run.local) {
     await draw(run, table);
     return;
   }
   if (!await run.drawn || run.id !== version) return;
   showStatus(details(run, table));
-  showProblems(table, { more: false, version: run.id, checker: engine.checker, labels: run.labels,
+  showProblems(table, { more: false, version: run.id, checker: engine.checker,
     kinds: engine.messages && engine.messages.kinds });
 }
 

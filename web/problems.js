@@ -7,13 +7,16 @@
 // no position.
 import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './commands.js';
 import { allRows, emptyTable, tableOf, withRows } from './problem_table.js';
+import { bytesToText } from './text.js';
 
 // The engine's tables (veldor_tables) as the page looks them up: each
-// command's messages by status, and the text of each kind of finding.
+// command's messages by status, and the text of each kind of finding and
+// what it means, the meaning's bytes (one character each) read as UTF-8.
 export function messageTables(tables) {
   const byStatus = (rows) => new Map(rows.map((row) => [row.status, row.message]));
+  const utf8 = (bytes) => bytesToText(Uint8Array.from(bytes, (c) => c.charCodeAt(0)), true);
   return { convert: byStatus(tables.convert), check: byStatus(tables.check),
-    kinds: new Map(tables.kinds.map((row) => [row.kind, row.text])) };
+    kinds: new Map(tables.kinds.map((row) => [row.kind, { text: row.text, meaning: utf8(row.meaning || '') }])) };
 }
 
 // A message of the tables as a row shows it: without its line end.

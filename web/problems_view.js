@@ -3,10 +3,11 @@
 // current problem told in full beneath it, with what its kind means and
 // its quick fix; F8 and Shift+F8 go to the next and previous problem from
 // anywhere on the page. The editor marks the same problems.
-import { hasQuickFix, kindNote, quickFix } from './kinds.js';
+import { kindNote } from './kinds.js';
 import { $, setStatus } from './page.js';
 import { countRows, placeOf, rowAt, rowsOfKind } from './problem_table.js';
 import { createProblemList } from './problem_list.js';
+import { fixesOfKind, fixOf } from './quick_fixes.js';
 import { countSentence } from './status_text.js';
 import { editor, programReading } from './program.js';
 
@@ -15,8 +16,7 @@ const box = $('problems');
 
 let table = null;       // the rows shown, all kinds
 let order = null;       // the indices of the rows of the kind chosen; null for all
-let labelNames = [];    // the program's labels, for the nearest one
-let kindTexts = null;   // the engine's text of each kind
+let kindTexts = null;   // the engine's table of kinds: text and meaning
 let outOfDate = false;  // the rows are of the program before the last edits
 
 const list = createProblemList(box, {
@@ -111,15 +111,14 @@ function sameRows(a, b) {
 
 // Fills the pane with `rows` (a table) for `version`, the program on
 // screen; `more` while the checker's findings are still to come;
-// `checker` whether there is a checker at all; `labels` the program's
-// label names; `kinds` the engine's text of each kind; `unchecked`, where
+// `checker` whether there is a checker at all; `kinds` the engine's
+// table of kinds; `unchecked`, where
 // nothing was checked, the sentence saying why.
-export function showProblems(rows, { more, version, checker, labels = [], kinds = null, unchecked = null }) {
+export function showProblems(rows, { more, version, checker, kinds = null, unchecked = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
   $('problems-pane').classList.remove('stale', 'checking');
   $('problems-stale').hidden = true;
-  labelNames = labels;
   kindTexts = kinds;
   if (changed) {
     const old = currentProblem();
@@ -197,57 +196,61 @@ function showCurrent(at) {
   const { text, also } = textsOf(row);
   $('detail-text').textContent = also ? `${text}. VELDOR warns of it too: ${also}` : text;
   $('detail-note').textContent = kindNote(row.kind, kindTexts);
-  const fix = fixOf(i, row);
+  $('problem-fix').hidden = true;
+  $('problem-fix-all').hidden = true;
+  offerFixes(i, row.kind);
+}
+
+// Counts the questions put to the server for the current problem's fix:
+// an answer to an older one is dropped.
+let fixAsked = 0;
+
+// Offers the language server's quick fix of row i, of `kind`, where the
+// program can be edited and the server has one; and the fixes of every
+// row of the kind at once where there are more.
+async function offerFixes(i, kind) {
+  const mine = ++fixAsked;
+  const span = editor.readOnly() ? null : editor.problemSpan(i);
+  if (!span) return;
+  const fix = await fixOf(editor.view, kind, span.from, span.to);
+  if (!fix || mine !== fixAsked) return;
   const button = $('problem-fix');
-  button.hidden = !fix;
-  if (fix) {
-    button.textContent = fix.title;
-    button.onclick = () => applyFix(i, row.kind);
-  }
+  button.textContent = fix.title;
+  button.onclick = () => applyFix(fix, i, kind);
+  button.hidden = false;
+  const count = rowsOfKind(table, kind).length;
+  if (count < 2) return;
+  const fixes = await fixesOfKind(editor.view, kind);
+  if (mine !== fixAsked || fixes.count < 2) return;
   const all = $('problem-fix-all');
-  const others = fix ? rowsOfKind(table, row.kind) : [];
-  all.hidden = others.length < 2;
-  if (!all.hidden) {
-    all.textContent = `Fix all ${others.length.toLocaleString('en')} of kind ${row.kind}`;
-    all.onclick = () => applyFixes(row.kind);
-  }
+  all.textContent = `Fix all ${count.toLocaleString('en')} of kind ${kind}`;
+  all.onclick = () => applyFixes(fixes, kind);
+  all.hidden = false;
 }
 
-// Applies the quick fix of every row of `kind` that has one, as one
-// step of undo, and says how many it fixed.
-function applyFixes(kind) {
+// Applies `fixes`, the server's fixes of every row of `kind`, as one
+// step of undo, and says how many it fixed; where the program changed
+// since they were made, asks the server again.
+async function applyFixes(fixes, kind) {
   if (editor.readOnly()) return;
-  const changes = [];
-  let end = -1;
-  for (const i of rowsOfKind(table, kind)) {
-    const span = editor.problemSpan(i);
-    if (!span || span.from < end) continue;  // one change a token
-    const fix = quickFix(kind, editor.slice(span.from, span.to), labelNames);
-    if (!fix) continue;
-    changes.push({ from: span.from, to: span.to, insert: fix.text });
-    end = span.to;
-  }
-  if (!changes.length) return;
-  editor.replaceAll(changes);
+  if (fixes.doc !== editor.view.state.doc) fixes = await fixesOfKind(editor.view, kind);
+  if (!fixes.changes.length || fixes.doc !== editor.view.state.doc) return;
+  editor.replaceAll(fixes.changes);
   box.focus();
-  setStatus('problems-announce', `Fixed ${changes.length.toLocaleString('en')} of kind ${kind}`);
+  setStatus('problems-announce', `Fixed ${fixes.count.toLocaleString('en')} of kind ${kind}`);
 }
 
-// The quick fix of row i, where it has one and the program can be edited.
-function fixOf(i, row) {
-  if (editor.readOnly() || !hasQuickFix(row.kind)) return null;
-  const span = editor.problemSpan(i);
-  if (!span) return null;
-  return quickFix(row.kind, editor.slice(span.from, span.to), labelNames);
-}
-
-// Applies the quick fix of row i, if it still applies, and puts the
-// focus back on the list, whose current row is then the next problem.
-function applyFix(i, kind) {
-  const span = editor.problemSpan(i);
-  const fix = span && !editor.readOnly() ? quickFix(kind, editor.slice(span.from, span.to), labelNames) : null;
-  if (!fix) return;
-  editor.replace(span.from, span.to, fix.text);
+// Applies `fix`, the server's fix of row i, of `kind`, and puts the focus
+// back on the list, whose current row is then the next problem; where the
+// program changed since it was made, asks the server again.
+async function applyFix(fix, i, kind) {
+  if (editor.readOnly()) return;
+  if (fix.doc !== editor.view.state.doc) {
+    const span = editor.problemSpan(i);
+    fix = span ? await fixOf(editor.view, kind, span.from, span.to) : null;
+  }
+  if (!fix || fix.doc !== editor.view.state.doc) return;
+  editor.applyFix(fix.changes);
   box.focus();
   setStatus('problems-announce', `Fixed: ${fix.title}`);
 }
