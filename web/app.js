@@ -1,35 +1,19 @@
 // The page: a program editor whose output, problems and address follow
 // every edit, on the command's own converter and checker. This module
-// wires the page's parts together and holds its controls:
-//   follow.js         runs every change, keeps what is shown the newest's
-//   engine_client.js  the engine, on the page or in a worker
-//   program.js        the program's editor and the bytes converted
-//   program_info.js   what the program is, undone and redone with it
-//   result.js         the Output pane, its status, Download and Copy output
-//   problems.js       the engine's results as rows of problems
-//   problem_table.js  the rows as one table of columns
-//   problems_view.js  the Problems pane, F8, quick fixes (kinds.js)
-//   problem_list.js   the list, one stop of the keyboard, drawn in sight
-//   problem_marks.js  the problems marked in the editor
-//   examples.js       the Examples menu
-//   address.js        the address as a link to the program
-//   work_store.js     the program kept in the browser across a reload
-//   replace_question.js  the question before edited work is replaced
-//   save_program.js   Save program (Ctrl+S): the program's own bytes
-//   keys_help.js      the list of keys (F1)
-//   pane_splitter.js  the bar that shares the width out between the panes
+// wires the page's parts together and holds its controls; the README's
+// Layout names every module of the page and what it is for.
 import { changed } from './follow.js';
 import { keepAddress, openShared, readAddress } from './address.js';
 import { EXAMPLES } from './examples.js';
 import { $, nameInput, setBusy } from './page.js';
 import { formatProgram } from './navigation.js';
 import { editor, isEdited, loadProgram, onProgramChange } from './program.js';
-import { textToBytes } from './text.js';
+import { sameBytes, textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
 import './keys_help.js';
 import './pane_splitter.js';
-import { newestWork, openWork, reloaded, sameBytes, tabWork } from './work_store.js';
+import { newestWork, openWork, reloaded, tabWork } from './work_store.js';
 
 const fileInput = $('file');
 

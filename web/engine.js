@@ -3,9 +3,9 @@
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
-// `createVeldor`. Called in the page, the function returns { run,
-// canAnalyse, tables, packRows, lsp, whyNoName }; called as a worker's script with
-// `inWorker` true, it answers the page's messages instead.
+// `createVeldor`. Called in the page, the function returns { run, tables,
+// packRows, lsp, whyNoName }; called as a worker's script with `inWorker`
+// true, it answers the page's messages instead.
 
 // A growing byte buffer for what a run writes to standard output or
 // standard error, one byte at a time.
@@ -49,6 +49,16 @@ function ready() {
   return instance;
 }
 
+// The status with which a call into the module ended the process (exit(),
+// as on running out of memory): the process is over, and so is this
+// instance, made anew on next use. Anything else (an abort) is thrown as
+// the engine's stopping.
+function exitStatusOf(e) {
+  instance = null;
+  if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
+  return e.status;
+}
+
 // The argument vector `args` (strings, written as UTF-8) in the module's
 // memory: the pointer to it and every block to free afterwards.
 function argumentVector(module, args) {
@@ -83,11 +93,8 @@ async function runEntry(entry, args, input) {
   try {
     status = module['_' + entry](args.length, argv);
   } catch (e) {
-    // exit() or an abort: the process is over, and so is this instance.
     alive = false;
-    instance = null;
-    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
-    status = e.status;
+    status = exitStatusOf(e);
   } finally {
     runConsole = null;
   }
@@ -105,12 +112,6 @@ async function runEntry(entry, args, input) {
   return { status, stdout: sinks.stdout.bytes(), stderr: sinks.stderr.bytes(), output };
 }
 
-// Whether this build holds the analysis (the checker's program model).
-async function canAnalyse() {
-  const module = await ready();
-  return typeof module._veldor_analyse === 'function';
-}
-
 // Converts `input` (a Uint8Array) as `VELDOR /in /out name` would.
 function convert(input, name) {
   return runEntry('veldor_convert', ['VELDOR', '/in', '/out', name], input);
@@ -125,29 +126,27 @@ function copyIn(module, bytes) {
   return at;
 }
 
-// Whether a string of the analysis, which holds one character per byte,
-// holds valid UTF-8.
-function isUtf8(string) {
-  if (!/[^\x00-\x7f]/.test(string)) return true;
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(string, (c) => c.charCodeAt(0)));
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-
 // The text of a string of the analysis, which holds one character per
-// byte: UTF-8 where `asUtf8` and the bytes are valid UTF-8, else the
-// characters as they are (one per byte).
-function textOf(string, asUtf8 = true) {
-  if (!asUtf8 || !/[^\x00-\x7f]/.test(string)) return string;
+// byte, read as UTF-8; null where the bytes are not valid UTF-8.
+function utf8Text(string) {
+  if (!/[^\x00-\x7f]/.test(string)) return string;
   try {
     return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
       .decode(Uint8Array.from(string, (c) => c.charCodeAt(0)));
   } catch (e) {
-    return string;
+    return null;
   }
+}
+
+// Whether a string of the analysis holds valid UTF-8.
+function isUtf8(string) {
+  return utf8Text(string) !== null;
+}
+
+// The text of a string of the analysis: UTF-8 where `asUtf8` and the
+// bytes are valid UTF-8, else the characters as they are (one per byte).
+function textOf(string, asUtf8 = true) {
+  return asUtf8 ? utf8Text(string) ?? string : string;
 }
 
 // The analysis' findings (the checker's, sorted by position) and the
@@ -231,9 +230,7 @@ async function analyse(input, name) {
   try {
     answer = module.UTF8ToString(module._veldor_analyse(text, input.length, mainName));
   } catch (e) {
-    instance = null;
-    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
-    return { exited: e.status };
+    return { exited: exitStatusOf(e) };
   }
   module._free(text);
   module._free(mainName);
@@ -293,8 +290,7 @@ async function lineMap(input, name) {
     const count = module.HEAP32[at];
     words = module.HEAP32.slice(at + 1, at + 1 + 6 * count);
   } catch (e) {
-    instance = null;
-    if (!e || e.name !== 'ExitStatus') throw new Error('the engine stopped: ' + (e && e.message || e));
+    exitStatusOf(e);
     return null;
   }
   module._free(text);
@@ -347,35 +343,29 @@ async function readTables() {
   return tables;
 }
 
-// A program up to this size has the origins of its output lines handed
-// over with its output, in the same frame (they take about as long as the
-// conversion); a larger one's come last, once its output and problems are
-// shown.
-const MAP_WITH_OUTPUT = 100_000;
-
-// One request: converts `input` and hands the result, with the origins of
-// its lines where it is small, to `answer` at once;
-// then, if asked and the build can, analyses it and hands that over too,
-// unless `superseded()` says a newer request has come in meanwhile (the
-// page would not show this analysis), and the origins of a larger one's
-// lines last ('mapped'). Between them, the page draws the output and a
-// newer request may come in, while `pause()` waits (a task, or in the
-// worker the time between two keys, so that typing in a large program is
-// not held up by the analyses of the keystrokes before); unless `atOnce`:
-// a small program on the page is analysed in the same task, so that its
-// output, status and problems are drawn together, in one frame.
+// One request: converts `input` and hands the result to `answer` at once;
+// then, if asked, analyses it and hands that over too, unless
+// `superseded()` says a newer request has come in meanwhile (the page
+// would not show this analysis), and the origins of its output lines
+// last ('mapped'). Between them, the page draws the output and a newer
+// request may come in, while `pause()` waits (a task, or in the worker
+// the time between two keys, so that typing in a large program is not
+// held up by the analyses of the keystrokes before); unless `atOnce`: a
+// small program on the page is mapped and analysed in the same task, its
+// origins handed over with its output (they take about as long as the
+// conversion), so that its output, status and problems are drawn
+// together, in one frame.
 async function run(input, name, wantAnalysis, answer, superseded = () => false, atOnce = false,
   pause = () => new Promise((resolve) => setTimeout(resolve, 0))) {
   const converted = await convert(input, name);
-  const mapNow = input.length <= MAP_WITH_OUTPUT;
-  converted.map = mapNow ? await lineMap(input, name) : null;
+  converted.map = atOnce ? await lineMap(input, name) : null;
   answer('converted', converted);
-  if (wantAnalysis && await canAnalyse()) {
+  if (wantAnalysis) {
     if (!atOnce) await pause();
     if (superseded()) return;
     answer('analysed', await analyse(input, name));
   }
-  if (mapNow) return;
+  if (atOnce) return;
   await new Promise((resolve) => setTimeout(resolve, 0));
   if (!superseded()) answer('mapped', { map: await lineMap(input, name) });
 }
@@ -441,9 +431,9 @@ if (inWorker) {
   };
   // Ready once the instance is made: { ready: true }, or { ready: false,
   // error } when it cannot be.
-  canAnalyse().then(
+  ready().then(
     () => self.postMessage({ ready: true }),
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables, packRows, lsp, whyNoName };
+return { run, tables: readTables, packRows, lsp, whyNoName };

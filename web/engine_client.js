@@ -1,7 +1,7 @@
 // The engine as the page uses it (the engine itself is engine.js, which
 // a script tag of the page loads as the function `veldorEngine`).
 //
-// A program of up to FOLLOW_HERE bytes runs in the page's own instance,
+// A program of up to ON_PAGE_LIMIT bytes runs in the page's own instance,
 // at once, converted and analysed in one task, so that its output and
 // problems are drawn in the same frame as the keystroke (a message to the
 // worker and back waits behind that frame); a larger one runs in a
@@ -10,11 +10,8 @@
 // page runs it too. Only the newest request matters: the worker drops
 // requests it has not begun when newer ones come.
 import { $ } from './page.js';
+import { ON_PAGE_LIMIT } from './on_page.js';
 import { messageTables } from './problems.js';
-
-// A program up to this size runs on the page itself, within the frame of
-// the keystroke (about 1 ms for 10 kB); a larger one in the worker.
-export const FOLLOW_HERE = 100_000;
 
 // Starts the engine in a worker built from the text of `veldorEngine`: a
 // Blob URL works where a worker script cannot be fetched, as from a page
@@ -55,8 +52,7 @@ function startWorker() {
 // result)`, kind 'converted', 'analysed' or 'failed', id null when the
 // worker was lost.
 export const engine = {
-  checker: false,   // whether the engine holds the checker's analysis
-  messages: null,   // the commands' messages by status, where it does
+  messages: null,   // the commands' messages by status, and the kinds
   local: null,      // the page's own instance
   worker: null,     // the worker, where one started
   newest: null,     // the id of the newest request
@@ -70,7 +66,6 @@ export const engine = {
   // alone when no worker starts, and says on the page which it is.
   async start() {
     if (!this.local) this.local = veldorEngine(false);
-    const checker = this.local.canAnalyse();
     let where = 'page';
     try {
       this.worker = await startWorker();
@@ -83,10 +78,9 @@ export const engine = {
     } catch (e) {
       this.worker = null;
     }
-    this.checker = await checker.catch(() => false);
-    if (this.checker && !this.messages) this.messages = messageTables(await this.local.tables());
+    if (!this.messages) this.messages = messageTables(await this.local.tables());
     document.documentElement.dataset.engine = where;
-    document.documentElement.dataset.checker = String(this.checker);
+    document.documentElement.dataset.checker = 'true';
     $('engine-note').textContent = where === 'worker'
       ? 'Large programs convert in the background, so the page stays responsive.'
       : 'This browser runs it on the page itself: a large program may pause the page.';
@@ -96,9 +90,9 @@ export const engine = {
   // analysed too if `analyse`.
   request(id, input, name, analyse) {
     this.newest = id;
-    if (input.length <= FOLLOW_HERE) {
+    if (input.length <= ON_PAGE_LIMIT) {
       const answer = (kind, result) => this.onResult(id, kind, result);
-      this.local.run(input, name, analyse && this.checker, answer, () => this.newest !== id, true)
+      this.local.run(input, name, analyse, answer, () => this.newest !== id, true)
         .catch((e) => answer('failed', e));
       return;
     }
@@ -123,7 +117,7 @@ export const engine = {
       const { id, input, name, analyse } = this.waiting;
       this.waiting = null;
       try {
-        await this.local.run(input, name, analyse && this.checker, (kind, result) => this.onResult(id, kind, result),
+        await this.local.run(input, name, analyse, (kind, result) => this.onResult(id, kind, result),
           () => this.newest !== id);
       } catch (e) {
         this.onResult(id, 'failed', e);

@@ -8,13 +8,14 @@
 // edit of a program too large to follow, the last output and problems
 // stay, marked out of date, until Convert.
 import { PIECE, budget, yieldToPage } from './big_text.js';
-import { engine, FOLLOW_HERE } from './engine_client.js';
+import { engine } from './engine_client.js';
+import { ON_PAGE_LIMIT } from './on_page.js';
 import { $, nameInput } from './page.js';
 import { currentInput, inputSizeAtLeast } from './program.js';
 import { scheduleAddress } from './address.js';
 import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
-import { countRows, emptyTable, tableOf } from './problem_table.js';
+import { countRows, emptyTable } from './problem_table.js';
 import { problemsChecking, problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
 import { showNoStructure, showStructure, structureOutOfDate } from './structure_view.js';
 import {
@@ -61,8 +62,8 @@ export async function changed({ explicit = false, quiet = false, opened = false 
     return;
   }
   // Only a run on the page ends within the frame; any other is marked.
-  markStale(explicit || size > FOLLOW_HERE);
-  if (opened) showProblems(emptyTable(), { more: true, version: mine, checker: engine.checker });
+  markStale(explicit || size > ON_PAGE_LIMIT);
+  if (opened) showProblems(emptyTable(), { more: true, version: mine });
   // A large program's bytes are gathered in a task of their own, behind
   // the editor's work on the change.
   if (size > PIECE) await yieldToPage();
@@ -73,7 +74,7 @@ export async function changed({ explicit = false, quiet = false, opened = false 
     return;
   }
   $('result').dataset.running = String(mine);
-  conversion = { id: mine, local: engine.checker && input.length <= FOLLOW_HERE, input, result: null, rows: [],
+  conversion = { id: mine, local: input.length <= ON_PAGE_LIMIT, input, result: null, rows: [],
     nameRows, drawn: null };
   engine.ready.then(() => engine.request(mine, input, name, true));
   if (explicit && !quiet) bringResultIntoView();
@@ -131,7 +132,7 @@ function showNone(status, sentence, className) {
   conversion = null;
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
-  showProblems(emptyTable(), { more: false, version, checker: engine.checker,
+  showProblems(emptyTable(), { more: false, version,
     unchecked: status === 'none' ? 'Nothing was checked: give the main function a name.'
       : 'Nothing was checked: the conversion failed.' });
   showNoStructure();
@@ -153,7 +154,7 @@ function showFailure(error) {
 // and the problems `table` once they are all in.
 function details(run, table) {
   const why = run.rows.length ? run.rows[0].text : '';
-  return table ? { why, counts: countRows(table) } : { why, counts: null, pending: engine.checker };
+  return table ? { why, counts: countRows(table) } : { why, counts: null, pending: true };
 }
 
 // Draws the conversion `run` with its problems `table` (null while the
@@ -165,9 +166,8 @@ async function draw(run, table) {
   if (!done || run.id !== version) return false;
   shownVersion = run.id;
   showStructure(run.map || run.result.map, run.input);
-  if (!table && engine.checker) problemsChecking();
-  else showProblems(table || tableOf(run.rows), { more: false, version: run.id, checker: engine.checker,
-    kinds: engine.messages && engine.messages.kinds });
+  if (!table) problemsChecking();
+  else showProblems(table, { more: false, version: run.id, kinds: engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
   return true;
 }
@@ -177,7 +177,7 @@ async function draw(run, table) {
 function showConverted(result) {
   conversion.result = result;
   conversion.rows = [...conversionProblems(result, engine.messages), ...conversion.nameRows];
-  if (!conversion.local) conversion.drawn = draw(conversion, engine.checker ? null : tableOf(conversion.rows));
+  if (!conversion.local) conversion.drawn = draw(conversion, null);
 }
 
 // The origins of the output lines of the program on screen, which a large
@@ -201,8 +201,7 @@ async function showAnalysed(analysis) {
   }
   if (!await run.drawn || run.id !== version) return;
   showStatus(details(run, table));
-  showProblems(table, { more: false, version: run.id, checker: engine.checker,
-    kinds: engine.messages && engine.messages.kinds });
+  showProblems(table, { more: false, version: run.id, kinds: engine.messages.kinds });
 }
 
 engine.onResult = (id, kind, result) => {

@@ -87,11 +87,6 @@ export function lineMarks() {
   return [marks, notes];
 }
 
-// The lines marked in `view`.
-export function markedLines(view) {
-  return view.state.field(marks).lines;
-}
-
 // Marks `lines` in `view` (and sets `noteOf`, where given); with
 // `scroll`, brings the first into sight where it is out of it, in the
 // middle of the view, without moving the cursor or the focus, and

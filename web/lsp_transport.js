@@ -6,6 +6,7 @@
 import { LSPClient } from '@codemirror/lsp-client';
 import { budget } from './big_text.js';
 import { engine } from './engine_client.js';
+import { DEFAULT_MAIN_NAME, ON_PAGE_LIMIT } from './on_page.js';
 
 // The program as the server knows it: one document, never on disk.
 export const PROGRAM_URI = 'file:///program.txt';
@@ -21,7 +22,7 @@ const ALLOWED = new Set(['P', 'PRE', 'CODE', 'EM', 'STRONG', 'BR', 'UL', 'OL', '
 
 // `html` with every element outside ALLOWED replaced by its text and
 // every attribute dropped.
-export function sanitizeHtml(html) {
+function sanitizeHtml(html) {
   const doc = new DOMParser().parseFromString(`<body>${html}</body>`, 'text/html');
   const clean = (node) => {
     for (const child of [...node.childNodes]) {
@@ -38,13 +39,9 @@ export function sanitizeHtml(html) {
   return doc.body.innerHTML;
 }
 
-// A program up to this size is served by the page's own instance, whose
-// answer comes within the frame (a round trip to the worker waits about
-// a frame for the page to take its answer); a larger one by the worker's,
-// so that reading it again after each change never holds up the page.
-// The server moves back to the page below LSP_BACK, so that a program at
-// the edge does not move it at every keystroke.
-export const LSP_HERE = 100_000;
+// The server runs where the program is served (ON_PAGE_LIMIT), and moves
+// back to the page below LSP_BACK, so that a program at the edge does not
+// move it at every keystroke.
 const LSP_BACK = 80_000;
 
 const handlers = new Set();
@@ -114,7 +111,7 @@ export const client = new LSPClient({
   sanitizeHTML: sanitizeHtml,
   // The editor ends lines at its separator alone (LF, or CR LF where
   // every line ends so): a lone CR stays a character of its line.
-  initializationOptions: { mainFunctionName: 'MAIN', lineEnds: 'lf' },
+  initializationOptions: { mainFunctionName: DEFAULT_MAIN_NAME, lineEnds: 'lf' },
   // The page lists the checker's findings itself (problems.js), from
   // the same model: the server's copy of them is not shown twice.
   notificationHandlers: { 'textDocument/publishDiagnostics': () => true },
@@ -138,7 +135,7 @@ client.notification = (method, params) => {
   });
 };
 
-let sentName = 'MAIN';  // the main function name the server was given
+let sentName = DEFAULT_MAIN_NAME;  // the main function name the server was given
 
 // Gives the server `name` as the main function's, where it has another.
 export function setMainName(name) {
@@ -168,7 +165,7 @@ engine.onLsp = ({ lsp, fresh, error, onPage: from }) => {
 // server left behind is shut down and exits, and the client starts again
 // on the other.
 export function placeServer(size) {
-  const here = onPage ? size <= LSP_HERE : size < LSP_BACK;
+  const here = onPage ? size <= ON_PAGE_LIMIT : size < LSP_BACK;
   if (here === onPage || !engine.worker) return;
   const left = onPage;
   for (const [id, method] of [[0, 'shutdown'], [null, 'exit']]) {
@@ -186,7 +183,7 @@ function reconnect() {
   client.disconnect();
   client.connect(transport);
   const name = sentName;
-  sentName = 'MAIN';
+  sentName = DEFAULT_MAIN_NAME;
   setMainName(name);
 }
 

@@ -111,10 +111,9 @@ function sameRows(a, b) {
 
 // Fills the pane with `rows` (a table) for `version`, the program on
 // screen; `more` while the checker's findings are still to come;
-// `checker` whether there is a checker at all; `kinds` the engine's
-// table of kinds; `unchecked`, where
+// `kinds` the engine's table of kinds; `unchecked`, where
 // nothing was checked, the sentence saying why.
-export function showProblems(rows, { more, version, checker, kinds = null, unchecked = null }) {
+export function showProblems(rows, { more, version, kinds = null, unchecked = null }) {
   const changed = outOfDate || !sameRows(rows, table);
   outOfDate = false;
   $('problems-pane').classList.remove('stale', 'checking');
@@ -132,9 +131,7 @@ export function showProblems(rows, { more, version, checker, kinds = null, unche
   const empty = $('problems-empty');
   empty.hidden = count > 0 || more;
   empty.classList.toggle('unchecked', unchecked !== null);
-  empty.textContent = unchecked ?? (checker
-    ? 'No problems: the checker found nothing and the converter printed no message.'
-    : 'No problems listed: this build has no checker; what the converter printed is in Messages.');
+  empty.textContent = unchecked ?? 'No problems: the checker found nothing and the converter printed no message.';
   box.setAttribute('aria-busy', String(more));
   box.dataset.shown = more ? '' : String(version);
 }

@@ -18,7 +18,7 @@ import { lineSeparatorOf } from './text.js';
 // `whyReadOnly` why it cannot be edited ('' where it can), `asText`
 // where it was read-only and is now edited as text, `lineBreak` its line
 // ends, `name` the main function's name it brings (null for none).
-export const EMPTY_INFO = {
+const EMPTY_INFO = {
   fileName: 'program.txt', meta: '', bytes: null, oneBytePerChar: false, whyReadOnly: '', asText: false,
   lineBreak: '\n', name: null, edited: false,
 };

@@ -5,12 +5,16 @@
 // complete with problems (how many, of which severity), waiting for the
 // checker, not converted and why, out of date, or nothing to convert.
 import { budget } from './big_text.js';
-import { STATUS } from './commands.js';
+import { STATUS } from './statuses.js';
 import { createOutputView } from './output_view.js';
 import { $, setStatus, setBusy, copyText } from './page.js';
 import { downloadName } from './program.js';
 import { statusOf } from './status_text.js';
-import { bytesToText, decodeBytes, sizeText } from './text.js';
+import { bytesToText, decodeBytes, sameBytes, sizeText } from './text.js';
+
+// An output larger than this is taken as new without comparing its bytes
+// with the last one's.
+const SAME_BYTES_LIMIT = 1_000_000;
 
 const output = createOutputView($('output'), 'output-label');
 let offered = null;      // the output offered, { bytes, text }, while it is the program's
@@ -36,14 +40,6 @@ function withdrawActions() {
   $('download').hidden = true;
   $('download').removeAttribute('href');
   $('copy-output').disabled = true;
-}
-
-// Whether two byte arrays hold the same bytes; a large one is taken as
-// new without comparing.
-function sameBytes(a, b) {
-  if (a.length !== b.length || a.length > 1_000_000) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
 }
 
 // The output on screen belongs to the program on screen again.
@@ -111,7 +107,7 @@ export async function showConversion(result, details, current) {
   const root = $('result');
   root.dataset.status = String(result.status);
   shownStatus = result.status;
-  showStatus({ ...details, warned: result.stdout.length > 0 });
+  showStatus(details);
   setStatus('messages', bytesToText(result.stdout));  // only when it changed: it may be long
 
   root.classList.toggle('incomplete', !complete);
@@ -124,7 +120,7 @@ export async function showConversion(result, details, current) {
     const name = downloadName();
     // The link of the same bytes stays: typing that changes no byte of
     // the output makes no new one.
-    if (!downloadUrl || !sameBytes(downloadUrl.bytes, result.output)) {
+    if (!downloadUrl || result.output.length > SAME_BYTES_LIMIT || !sameBytes(downloadUrl.bytes, result.output)) {
       if (downloadUrl) URL.revokeObjectURL(downloadUrl.url);
       downloadUrl = { bytes: result.output,
         url: URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' })) };

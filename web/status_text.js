@@ -1,7 +1,7 @@
 // The words of the page's status: how a conversion stands, and how many
 // problems it has, of which severity. Never the words (or the colour) of
 // an earlier run: each is made from the run on screen alone.
-import { STATUS } from './commands.js';
+import { STATUS } from './statuses.js';
 
 // The count in words: how many problems, of which severity ("3
 // problems: 1 error, 2 warnings"; in `brackets`, "3 problems (1 error, 2
@@ -16,18 +16,15 @@ export function countSentence(counts, brackets = false) {
 }
 
 // The sentence and style of a finished conversion with status `status`:
-// `why` the message of a failure; `counts` the problems found (countRows),
-// null where there is no checker; `pending` while the checker is still at
-// work; `warned` whether the command printed anything.
-export function statusOf(status, { why = '', counts = null, pending = false, warned = false } = {}) {
+// `why` the message of a failure; `counts` the problems found (countRows);
+// `pending` while the checker is still at work.
+export function statusOf(status, { why = '', counts = null, pending = false } = {}) {
   if (status === STATUS.converted) {
     if (pending)
       return { sentence: 'The output is complete; the checker is still looking for problems.', style: 'pending' };
     if (counts && counts.total > 0)
       return { sentence: `The output is complete, with ${countSentence(counts, true)}. ` +
         'It converts, but may not do what the program says: see Problems.', style: 'warn' };
-    if (!counts && warned)
-      return { sentence: 'The output is complete, with warnings from the command (see Problems).', style: 'warn' };
     return { sentence: counts ? 'The output is complete: no problems found.' : 'The output is complete.', style: 'ok' };
   }
   const found = counts && counts.total > 0 ? ` Problems lists ${countSentence(counts, true)}.` : '';

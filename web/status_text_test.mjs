@@ -17,9 +17,6 @@ test('a complete output is green only with no problem found; with problems it sa
     '(3 warnings). It converts, but may not do what the program says: see Problems.', style: 'warn' });
   assert.match(statusOf(0, { counts: counts(1, 8_994) }).sentence, /with 8,995 problems \(1 error, 8,994 warnings\)/);
   assert.equal(statusOf(0, { pending: true }).style, 'pending');
-  // With no checker: what the command printed decides.
-  assert.deepEqual(statusOf(0, {}), { sentence: 'The output is complete.', style: 'ok' });
-  assert.equal(statusOf(0, { warned: true }).style, 'warn');
 });
 
 test('an output incomplete or not made is red, says why and counts the problems', () => {

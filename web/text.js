@@ -35,6 +35,13 @@ export function decodeBytes(bytes) {
   }
 }
 
+// Whether two byte arrays hold the same bytes.
+export function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 // The UTF-8 bytes of `text`.
 export function textToBytes(text) {
   return utf8.encode(text);

@@ -233,9 +233,3 @@ export function reloaded() {
   return !!entry && (entry.type === 'reload' || entry.type === 'back_forward');
 }
 
-// Whether two byte arrays hold the same bytes.
-export function sameBytes(a, b) {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
-}
