@@ -5,7 +5,7 @@
 // tables; all in one table (problem_table.js). A row given as an object
 // is { line, column, text, kind, source, severity }; line 0 is a row with
 // no position.
-import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './commands.js';
+import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
 import { allRows, emptyTable, tableOf, withRows } from './problem_table.js';
 import { bytesToText } from './text.js';
 
