@@ -1,10 +1,10 @@
 // The few names of the commands' statuses and finding kinds that the page
 // must tell apart. Every message it shows comes from the engine's tables
 // (veldor_tables); these are the names it looks them up by, copies of
-// convert/failures.h (Status), check/check_failures.h (CheckStatus), the finding
-// kinds of language/finding.h and the analysis' ways of ending of
-// web/entry_analyse.cc. statuses_test.mjs compares each with its source,
-// so that a change on either side fails a test.
+// convert/failures.h (Status), check/check_failures.h (CheckStatus), the
+// finding kinds of language/finding.h and the analysis' ways of ending
+// of web/entry_analyse.cc. statuses_test.mjs compares each with its
+// source, so that a change on either side fails a test.
 
 // The converter's statuses that the page tells apart.
 export const STATUS = { converted: 0, prematureEnd: 4, writeFailed: 6 };
