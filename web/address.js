@@ -1,7 +1,7 @@
 // The page's address as a link to the program on screen: it holds the
 // program and the name (share.js), kept up to date as the user types,
 // and a link opened brings both back.
-import { $, nameInput, setStatus, copyText } from './page.js';
+import { $, nameField, setStatus, copyText } from './page.js';
 import { currentInput, inputSizeAtLeast, isEdited, loadProgram } from './program.js';
 import { askToReplace } from './replace_question.js';
 import { encodeFragment, decodeFragment, MAX_PROGRAM } from './share.js';
@@ -29,7 +29,7 @@ export function keepAddress() {
 // history entry so that Back still leaves the page.
 async function writeAddress() {
   clearTimeout(addressTimer);
-  const name = nameInput.value;
+  const name = nameField().value;
   // A program too large for a link is not even encoded.
   const input = inputSizeAtLeast() <= MAX_PROGRAM ? await currentInput() : null;
   let fragment = input ? await encodeFragment(input, name) : null;
@@ -61,30 +61,33 @@ export async function openShared(shared) {
       meta: `from the link, ${sizeText(shared.program.length)}` });
     return true;
   }
-  if (shared.name !== null) nameInput.value = shared.name;
+  if (shared.name !== null) nameField().value = shared.name;
   return false;
 }
 
-// A link opened in this tab: its program replaces edited work only if so
-// answered; kept, the address holds the work again.
-window.addEventListener('hashchange', async () => {
-  const shared = await readAddress();
-  if (shared && shared.program && isEdited() &&
-      !await askToReplace('the link\'s program', 'Open the link\'s program')) {
-    await writeAddress();
-    return;
-  }
-  await openShared(shared);
-});
+// Follows the address: a link opened in this tab, and Copy link.
+export function followAddress() {
+  // A link opened in this tab: its program replaces edited work only if so
+  // answered; kept, the address holds the work again.
+  window.addEventListener('hashchange', async () => {
+    const shared = await readAddress();
+    if (shared && shared.program && isEdited() &&
+        !await askToReplace('the link\'s program', 'Open the link\'s program')) {
+      await writeAddress();
+      return;
+    }
+    await openShared(shared);
+  });
 
-$('copy-link').addEventListener('click', async () => {
-  await writeAddress();
-  try {
-    await copyText(location.href);
-    setStatus('action-note', addressHolds
-      ? 'Copied a link that opens this program and name.'
-      : 'Copied a link with the name only: the program is too large for a link.');
-  } catch (e) {
-    setStatus('action-note', `Could not copy the link: ${e.message}.`);
-  }
-});
+  $('copy-link').addEventListener('click', async () => {
+    await writeAddress();
+    try {
+      await copyText(location.href);
+      setStatus('action-note', addressHolds
+        ? 'Copied a link that opens this program and name.'
+        : 'Copied a link with the name only: the program is too large for a link.');
+    } catch (e) {
+      setStatus('action-note', `Could not copy the link: ${e.message}.`);
+    }
+  });
+}

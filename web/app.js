@@ -2,29 +2,63 @@
 // every edit, on the command's own converter and checker. This module
 // wires the page's parts together and holds its controls; the README's
 // Layout names every module of the page and what it is for.
-import { changed } from './follow.js';
-import { keepAddress, openShared, readAddress } from './address.js';
-import { EXAMPLES } from './examples.js';
-import { $, nameInput, setBusy } from './page.js';
+import { followAddress, keepAddress, openShared, readAddress } from './address.js';
+import { engine } from './engine_client.js';
+import { createExamplesMenu, EXAMPLES } from './examples.js';
+import { changed, startFollowing } from './follow.js';
+import { createKeysHelp } from './keys_help.js';
+import { startLanguageServer } from './lsp_transport.js';
+import { $, nameField, setBusy } from './page.js';
+import { createPaneSplitter } from './pane_splitter.js';
 import { formatProgram } from './navigation.js';
-import { editor, isEdited, loadProgram, onProgramChange } from './program.js';
+import { createProblemsView } from './problems_view.js';
+import { createProgram, isEdited, loadProgram, nameChanged, programReading } from './program.js';
+import { createResult } from './result.js';
+import { createStructureView } from './structure_view.js';
 import { sameBytes, textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
-import './keys_help.js';
-import './pane_splitter.js';
-import { newestWork, openWork, reloaded, tabWork } from './work_store.js';
+import { keepWorkOnLeaving, newestWork, openWork, reloaded, tabWork } from './work_store.js';
+
+// The elements of `ids`, each by its id's name (problems-filter as
+// problemsFilter).
+function elementsOf(...ids) {
+  return Object.fromEntries(ids.map((id) => [id.replace(/-(\w)/g, (_, c) => c.toUpperCase()), $(id)]));
+}
+
+// The page, built in order: the engine and the language server first,
+// whose client the program editor is made with; the views; then what
+// follows every change.
+engine.ready = engine.start();
+startLanguageServer();
+const editor = createProgram({ editor: $('editor'), goTo: $('go-to-label'), references: $('list-jumps'),
+  rename: $('rename-label'), editAnyway: $('edit-anyway') }, { onChange: changed });
+const problems = createProblemsView(elementsOf('problems-filter', 'problems', 'problems-pane', 'problems-stale',
+  'problems-count', 'problems-empty', 'problem-detail', 'detail-severity', 'detail-where', 'detail-kind',
+  'detail-text', 'detail-note', 'problem-fix', 'problem-fix-all', 'problems-announce'),
+{ page: document, editor, programReading });
+createStructureView({ structure: $('structure') });
+createResult({ output: $('output'), download: $('download'), copyOutput: $('copy-output') });
+startFollowing({ problems });
+followAddress();
+keepWorkOnLeaving();
+createExamplesMenu({ button: $('examples'), menu: $('examples-menu') });
+createKeysHelp({ dialog: $('keys-dialog'), close: $('keys-close') }, { page: document });
+createPaneSplitter({ splitter: $('pane-splitter') });
 
 const fileInput = $('file');
-
-onProgramChange(changed);
 
 $('form').addEventListener('submit', (event) => {
   event.preventDefault();
   changed({ explicit: true });
 });
 
-nameInput.addEventListener('input', () => changed());
+// The main function's name: edited work is named after it, and the
+// output follows it.
+nameField().addEventListener('input', () => {
+  nameChanged();
+  changed();
+});
 
 $('save-program').addEventListener('click', saveProgram);
 document.addEventListener('keydown', (event) => {
@@ -106,7 +140,7 @@ document.addEventListener('drop', (event) => {
   }
   if (fileInput.files[0]) return openFile(fileInput.files[0]);
   await loadProgram(textToBytes(EXAMPLES.sum.text), EXAMPLES.sum.file,
-    { name: nameInput.value || EXAMPLES.sum.name, meta: `example ${EXAMPLES.sum.file}`, quiet: true });
+    { name: nameField().value || EXAMPLES.sum.name, meta: `example ${EXAMPLES.sum.file}`, quiet: true });
   // The address stays bare until the user changes something.
   keepAddress();
 })();

@@ -58,7 +58,7 @@ export const engine = {
   newest: null,     // the id of the newest request
   waiting: null,    // on the page: the newest large request not yet begun
   busy: false,      // on the page: a large request under way
-  ready: null,      // settles once the engine has started
+  ready: null,      // settles once the engine has started (app.js starts it)
   onResult: null,   // set by the page
   onLsp: null,      // set by the language server's transport (lsp_transport.js)
 
@@ -154,4 +154,3 @@ export const engine = {
     this.onResult(null, 'failed', error);
   },
 };
-engine.ready = engine.start();

@@ -4,7 +4,6 @@
 // nothing is opened by merely moving. An example chosen over edited work
 // (a program typed, pasted or changed since it was opened) asks first;
 // undo brings back the program and the main function's name it replaced.
-import { $ } from './page.js';
 import { isEdited, loadProgram } from './program.js';
 import { textToBytes } from './text.js';
 import { askToReplace } from './replace_question.js';
@@ -18,8 +17,8 @@ export const EXAMPLES = {
   countdown: { text: countdownExample, name: 'MAIN', file: 'countdown.txt' },
 };
 
-const button = $('examples');
-const menu = $('examples-menu');
+let button = null;  // the Examples button and its menu, given to createExamplesMenu
+let menu = null;
 const items = () => [...menu.querySelectorAll('[role="menuitem"]')];
 
 // Opens the menu with item `index` focused (the last for -1).
@@ -38,42 +37,47 @@ function closeMenu(refocus) {
   if (refocus) button.focus();
 }
 
-button.addEventListener('click', () => (menu.hidden ? openMenu(0) : closeMenu(true)));
-button.addEventListener('keydown', (event) => {
-  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-    event.preventDefault();
-    openMenu(event.key === 'ArrowDown' ? 0 : -1);
-  }
-});
+// Makes the Examples menu: `elements.button` opens `elements.menu`.
+export function createExamplesMenu(elements) {
+  button = elements.button;
+  menu = elements.menu;
+  button.addEventListener('click', () => (menu.hidden ? openMenu(0) : closeMenu(true)));
+  button.addEventListener('keydown', (event) => {
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      event.preventDefault();
+      openMenu(event.key === 'ArrowDown' ? 0 : -1);
+    }
+  });
 
-menu.addEventListener('keydown', (event) => {
-  const all = items();
-  const at = all.indexOf(document.activeElement);
-  const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: all.length - 1 };
-  if (event.key in moves) {
-    event.preventDefault();
-    all[(moves[event.key] + all.length) % all.length].focus();
-  } else if (event.key === 'Enter' || event.key === ' ') {
-    event.preventDefault();
-    choose(document.activeElement.dataset.example);
-  } else if (event.key === 'Escape') {
-    event.preventDefault();
-    closeMenu(true);
-  } else if (event.key === 'Tab') {
-    closeMenu(false);
-  } else if (event.key.length === 1 && /\S/.test(event.key)) {
-    const next = [...all.slice(at + 1), ...all.slice(0, at + 1)]
-      .find((item) => item.textContent.trim().toLowerCase().startsWith(event.key.toLowerCase()));
-    if (next) next.focus();
-  }
-});
-menu.addEventListener('click', (event) => {
-  const item = event.target.closest('[role="menuitem"]');
-  if (item) choose(item.dataset.example);
-});
-document.addEventListener('pointerdown', (event) => {
-  if (!menu.hidden && !menu.contains(event.target) && !button.contains(event.target)) closeMenu(false);
-});
+  menu.addEventListener('keydown', (event) => {
+    const all = items();
+    const at = all.indexOf(document.activeElement);
+    const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: all.length - 1 };
+    if (event.key in moves) {
+      event.preventDefault();
+      all[(moves[event.key] + all.length) % all.length].focus();
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      choose(document.activeElement.dataset.example);
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      closeMenu(true);
+    } else if (event.key === 'Tab') {
+      closeMenu(false);
+    } else if (event.key.length === 1 && /\S/.test(event.key)) {
+      const next = [...all.slice(at + 1), ...all.slice(0, at + 1)]
+        .find((item) => item.textContent.trim().toLowerCase().startsWith(event.key.toLowerCase()));
+      if (next) next.focus();
+    }
+  });
+  menu.addEventListener('click', (event) => {
+    const item = event.target.closest('[role="menuitem"]');
+    if (item) choose(item.dataset.example);
+  });
+  document.addEventListener('pointerdown', (event) => {
+    if (!menu.hidden && !menu.contains(event.target) && !button.contains(event.target)) closeMenu(false);
+  });
+}
 
 // Opens example `key`, asking first over edited work.
 async function choose(key) {

@@ -10,13 +10,13 @@
 import { PIECE, budget, yieldToPage } from './big_text.js';
 import { engine } from './engine_client.js';
 import { ON_PAGE_LIMIT } from './on_page.js';
-import { $, nameInput } from './page.js';
+import { $, nameField } from './page.js';
 import { currentInput, inputSizeAtLeast } from './program.js';
 import { scheduleAddress } from './address.js';
 import { scheduleSave } from './work_store.js';
 import { analysisProblems, conversionProblems } from './problems.js';
 import { countRows, emptyTable } from './problem_table.js';
-import { problemsChecking, problemsOutOfDate, problemsWaiting, showProblems } from './problems_view.js';
+import { placeServer } from './lsp_transport.js';
 import { showNoStructure, showStructure, structureOutOfDate } from './structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
@@ -35,6 +35,7 @@ let shownVersion = -1;   // the version whose output is on screen
 // the conversion's own problems, `local` where its analysis follows in
 // the same task, `drawn` settling once its output is on screen.
 let conversion = null;
+let problems = null;      // the Problems pane, given to startFollowing
 
 // The program or the name changed: what is shown no longer belongs to
 // them. Runs at once, unless the program is too large to follow typing
@@ -47,7 +48,7 @@ export async function changed({ explicit = false, quiet = false, opened = false 
   const size = inputSizeAtLeast();
   scheduleAddress();
   scheduleSave();
-  const name = nameInput.value;
+  const name = nameField().value;
   if (name === '') {
     showNothing('Give the main function a name to see the output.');
     $('form-error').textContent = 'Give the main function a name.';
@@ -63,7 +64,7 @@ export async function changed({ explicit = false, quiet = false, opened = false 
   }
   // Only a run on the page ends within the frame; any other is marked.
   markStale(explicit || size > ON_PAGE_LIMIT);
-  if (opened) showProblems(emptyTable(), { more: true, version: mine });
+  if (opened) problems.show(emptyTable(), { more: true, version: mine });
   // A large program's bytes are gathered in a task of their own, behind
   // the editor's work on the change.
   if (size > PIECE) await yieldToPage();
@@ -102,7 +103,7 @@ function showOutOfDateNow(size) {
   clearTimeout(staleTimer);
   withdrawOutput();
   showOutOfDate(size);
-  problemsOutOfDate();
+  problems.outOfDate();
   structureOutOfDate();
 }
 
@@ -114,7 +115,7 @@ function showOutOfDateNow(size) {
 // longer (a slow machine) the mark still comes.
 function markStale(now) {
   withdrawOutput();
-  problemsWaiting();
+  problems.waiting();
   clearTimeout(staleTimer);
   if (now) showStaleAll();
   else staleTimer = setTimeout(showStaleAll, STALE_SIGN_DELAY);
@@ -132,7 +133,7 @@ function showNone(status, sentence, className) {
   conversion = null;
   shownVersion = version;
   showNoOutput(version, status, sentence, className);
-  showProblems(emptyTable(), { more: false, version,
+  problems.show(emptyTable(), { more: false, version,
     unchecked: status === 'none' ? 'Nothing was checked: give the main function a name.'
       : 'Nothing was checked: the conversion failed.' });
   showNoStructure();
@@ -165,9 +166,10 @@ async function draw(run, table) {
   const done = await showConversion(run.result, details(run, table), () => run.id === version);
   if (!done || run.id !== version) return false;
   shownVersion = run.id;
+  placeServer(run.input.length);
   showStructure(run.map || run.result.map, run.input);
-  if (!table) problemsChecking();
-  else showProblems(table, { more: false, version: run.id, kinds: engine.messages.kinds });
+  if (!table) problems.checking();
+  else problems.show(table, { more: false, version: run.id, kinds: engine.messages.kinds });
   $('result').dataset.shown = String(run.id);
   return true;
 }
@@ -186,7 +188,10 @@ async function showMapped(result) {
   const run = conversion;
   run.map = result.map;
   const drawn = run.drawn ? await run.drawn : shownVersion === run.id;
-  if (drawn && run.id === version) showStructure(run.map, run.input);
+  if (drawn && run.id === version) {
+    placeServer(run.input.length);
+    showStructure(run.map, run.input);
+  }
 }
 
 // The analysis of the program on screen: the checker's findings and the
@@ -201,17 +206,22 @@ async function showAnalysed(analysis) {
   }
   if (!await run.drawn || run.id !== version) return;
   showStatus(details(run, table));
-  showProblems(table, { more: false, version: run.id, kinds: engine.messages.kinds });
+  problems.show(table, { more: false, version: run.id, kinds: engine.messages.kinds });
 }
 
-engine.onResult = (id, kind, result) => {
-  if (id === null) {  // the worker was lost, and the newest run with it
-    if (shownVersion !== version) showFailure(result);
-    return;
-  }
-  if (id !== version || !conversion || conversion.id !== id) return;  // an older program's: never shown
-  if (kind === 'converted') showConverted(result);
-  else if (kind === 'analysed') showAnalysed(result);
-  else if (kind === 'mapped') showMapped(result);
-  else showFailure(result);
-};
+// Starts following: the engine's results go to the page, the problems
+// to `problems` (the Problems pane, createProblemsView).
+export function startFollowing({ problems: problemsView }) {
+  problems = problemsView;
+  engine.onResult = (id, kind, result) => {
+    if (id === null) {  // the worker was lost, and the newest run with it
+      if (shownVersion !== version) showFailure(result);
+      return;
+    }
+    if (id !== version || !conversion || conversion.id !== id) return;  // an older program's: never shown
+    if (kind === 'converted') showConverted(result);
+    else if (kind === 'analysed') showAnalysed(result);
+    else if (kind === 'mapped') showMapped(result);
+    else showFailure(result);
+  };
+}

@@ -120,21 +120,6 @@ export const client = new LSPClient({
   extensions: [{ clientCapabilities: { textDocument: { documentSymbol: { hierarchicalDocumentSymbolSupport: true } } } }],
 });
 
-// The client's notifications, but for one that holds a long text, whose
-// JSON is written a piece at a time (jsonOf); both in the order sent.
-const notifyAtOnce = client.notification.bind(client);
-client.notification = (method, params) => {
-  const holder = longTextIn(params);
-  if (!holder || !client.transport) {
-    notifyAtOnce(method, params);
-    return;
-  }
-  client.initializing.then(() => {
-    const here = onPage;
-    sendInOrder(jsonOf({ jsonrpc: '2.0', method, params }, holder), here);
-  });
-};
-
 let sentName = DEFAULT_MAIN_NAME;  // the main function name the server was given
 
 // Gives the server `name` as the main function's, where it has another.
@@ -144,22 +129,6 @@ export function setMainName(name) {
   client.notification('workspace/didChangeConfiguration',
     { settings: { veldor: { mainFunctionName: name } } });
 }
-
-// The server's messages, one a line. A server that is new (its instance
-// was made anew after a run ran out of memory, or the worker was lost)
-// knows nothing of the program: the client starts again with it.
-engine.onLsp = ({ lsp, fresh, error, onPage: from }) => {
-  const wasInitialize = waiting[from].shift();
-  if (from !== onPage) return;  // the server left behind, saying goodbye
-  if (lsp === null) {
-    console.warn('[lsp] ' + error);
-    return;
-  }
-  for (const line of lsp.split('\n')) {
-    if (line) for (const handler of [...handlers]) handler(line);
-  }
-  if (fresh && !wasInitialize) reconnect();
-};
 
 // Runs the server where a program of `size` bytes is best served: the
 // server left behind is shut down and exits, and the client starts again
@@ -187,4 +156,39 @@ function reconnect() {
   setMainName(name);
 }
 
-client.connect(transport);
+// Starts the client on the server of the engine (engine_client.js, once
+// started).
+export function startLanguageServer() {
+  // The client's notifications, but for one that holds a long text, whose
+  // JSON is written a piece at a time (jsonOf); both in the order sent.
+  const notifyAtOnce = client.notification.bind(client);
+  client.notification = (method, params) => {
+    const holder = longTextIn(params);
+    if (!holder || !client.transport) {
+      notifyAtOnce(method, params);
+      return;
+    }
+    client.initializing.then(() => {
+      const here = onPage;
+      sendInOrder(jsonOf({ jsonrpc: '2.0', method, params }, holder), here);
+    });
+  };
+
+  // The server's messages, one a line. A server that is new (its instance
+  // was made anew after a run ran out of memory, or the worker was lost)
+  // knows nothing of the program: the client starts again with it.
+  engine.onLsp = ({ lsp, fresh, error, onPage: from }) => {
+    const wasInitialize = waiting[from].shift();
+    if (from !== onPage) return;  // the server left behind, saying goodbye
+    if (lsp === null) {
+      console.warn('[lsp] ' + error);
+      return;
+    }
+    for (const line of lsp.split('\n')) {
+      if (line) for (const handler of [...handlers]) handler(line);
+    }
+    if (fresh && !wasInitialize) reconnect();
+  };
+
+  client.connect(transport);
+}

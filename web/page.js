@@ -1,14 +1,22 @@
 // The page's elements, and what every part of the page does with them.
 
 export const $ = (id) => document.getElementById(id);
-export const nameInput = $('name');
+
+// The main function's name field.
+export function nameField() {
+  return $('name');
+}
 
 // Sets the text of a live element only when it changes, so that a
 // screen reader hears a sentence once, not at every keystroke.
-export function setStatus(id, text, className) {
-  const element = $(id);
+export function setText(element, text, className) {
   if (className !== undefined && element.className !== className) element.className = className;
   if (element.textContent !== text) element.textContent = text;
+}
+
+// setText for the element of id `id`.
+export function setStatus(id, text, className) {
+  setText($(id), text, className);
 }
 
 // Sets the busy sign of the Convert button.

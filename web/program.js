@@ -9,31 +9,39 @@ import { PIECE, budget, bytesOf, documentOf, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { followCursor, lineMarks } from './line_marks.js';
 import { navigationButtons, navigationExtensions } from './navigation.js';
-import { $, nameInput } from './page.js';
+import { $, nameField } from './page.js';
 import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
-
-// What follows every change of the program, given its options
-// ({ explicit, quiet, opened }): set once by the page (app.js).
-let changed = () => {};
-export function onProgramChange(callback) {
-  changed = callback;
-}
 
 let openedQuietly = true;  // the program being opened leaves the page where it is scrolled
 let opening = 0;           // counts the programs opened, the newest the one to show
 
-export const editor = createProgramEditor($('editor'), 'program-label', 'program-keys', ({ opened, info }) => {
-  if (info) showInfo(info);
-  changed({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
-  openedQuietly = true;
-}, [navigationExtensions(), lineMarks(), followCursor('program')]);
+// The program editor, made by createProgram.
+export let editor = null;
 
-navigationButtons(editor.view, { goTo: $('go-to-label'), references: $('list-jumps'), rename: $('rename-label') });
+// Makes the program editor in `elements.editor`, with the buttons
+// `elements.goTo`, `references` and `rename` for a phone and
+// `elements.editAnyway`; `onChange` follows every change of the program,
+// given its options ({ explicit, quiet, opened }). Gives the editor.
+export function createProgram(elements, { onChange }) {
+  editor = createProgramEditor(elements.editor, 'program-label', 'program-keys', ({ opened, info }) => {
+    if (info) showInfo(info);
+    onChange({ explicit: opened, quiet: opened ? openedQuietly : false, opened });
+    openedQuietly = true;
+  }, [navigationExtensions(), lineMarks(), followCursor('program')]);
+  navigationButtons(editor.view, { goTo: elements.goTo, references: elements.references, rename: elements.rename });
+  // The editor's text is to be converted as UTF-8 from now on.
+  elements.editAnyway.addEventListener('click', () => {
+    editor.describe({ ...editor.info(), whyReadOnly: '', bytes: null, oneBytePerChar: false, asText: true,
+      edited: true, name: null });
+    editor.focus();
+  });
+  return editor;
+}
 
 // Says on the page what the program is: its name and where it comes
 // from, why it is read-only, and the main function's name it brings.
 function showInfo(info) {
-  if (info.name !== null) nameInput.value = info.name;
+  if (info.name !== null) nameField().value = info.name;
   $('program-meta').textContent = info.edited ? `${programName()}.txt, edited` : info.meta;
   $('program-notice').hidden = info.whyReadOnly === '' && !info.asText;
   $('edit-anyway').hidden = info.whyReadOnly === '';
@@ -48,7 +56,7 @@ function showInfo(info) {
 // The name of edited work: the main function's, where it makes a plain
 // file name, else `program`.
 function programName() {
-  const name = nameInput.value;
+  const name = nameField().value;
   return /^[\p{L}\p{N}_-]{1,64}$/u.test(name) ? name : 'program';
 }
 
@@ -142,18 +150,12 @@ export async function loadProgram(bytes, fileName, { name = null, meta = null, q
     oneBytePerChar: why !== '', whyReadOnly: why, asText: false, lineBreak, name, edited: edited && !why,
   };
   openedQuietly = quiet;
-  editor.open(doc, info, { ...editor.info(), name: nameInput.value });
+  editor.open(doc, info, { ...editor.info(), name: nameField().value });
   return true;
 }
 
-// Edited work is named after the main function: its name follows.
-nameInput.addEventListener('input', () => {
+// The main function's name changed: edited work is named after it, and
+// its name follows.
+export function nameChanged() {
   if (editor.info().edited) showInfo({ ...editor.info(), name: null });
-});
-
-// The editor's text is to be converted as UTF-8 from now on.
-$('edit-anyway').addEventListener('click', () => {
-  editor.describe({ ...editor.info(), whyReadOnly: '', bytes: null, oneBytePerChar: false, asText: true,
-    edited: true, name: null });
-  editor.focus();
-});
+}

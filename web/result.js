@@ -16,7 +16,7 @@ import { bytesToText, decodeBytes, sameBytes, sizeText } from './text.js';
 // with the last one's.
 const SAME_BYTES_LIMIT = 1_000_000;
 
-const output = createOutputView($('output'), 'output-label');
+let output = null;       // the output's view, made by createResult
 let offered = null;      // the output offered, { bytes, text }, while it is the program's
 let downloadUrl = null;  // the Download link's object URL and the bytes it gives, { url, bytes }
 let shownStatus = null;  // the status of the conversion on screen
@@ -151,24 +151,30 @@ export function bringResultIntoView() {
   });
 }
 
-// The download link of an older program's output gives nothing: its
-// program was edited since, and the newer output is on its way.
-$('download').addEventListener('click', (event) => {
-  if (!offered) {
-    event.preventDefault();
-    setStatus('action-note', 'The program changed: wait for its output.');
-  }
-});
-
-$('copy-output').addEventListener('click', async () => {
-  if (!offered) {
-    setStatus('action-note', 'The program changed: wait for its output.');
-    return;
-  }
-  try {
-    await copyText(offered.text);
-    setStatus('action-note', `Copied ${sizeText(offered.bytes.length)} of DOS text.`);
-  } catch (e) {
-    setStatus('action-note', `Could not copy: ${e.message}. Download the output instead.`);
-  }
-});
+// Makes the Output pane: the output's view in `elements.output`, the
+// actions `elements.download` and `elements.copyOutput`. Gives the
+// output's view.
+export function createResult(elements) {
+  output = createOutputView(elements.output, 'output-label');
+  // The download link of an older program's output gives nothing: its
+  // program was edited since, and the newer output is on its way.
+  elements.download.addEventListener('click', (event) => {
+    if (!offered) {
+      event.preventDefault();
+      setStatus('action-note', 'The program changed: wait for its output.');
+    }
+  });
+  elements.copyOutput.addEventListener('click', async () => {
+    if (!offered) {
+      setStatus('action-note', 'The program changed: wait for its output.');
+      return;
+    }
+    try {
+      await copyText(offered.text);
+      setStatus('action-note', `Copied ${sizeText(offered.bytes.length)} of DOS text.`);
+    } catch (e) {
+      setStatus('action-note', `Could not copy: ${e.message}. Download the output instead.`);
+    }
+  });
+  return output;
+}

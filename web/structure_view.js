@@ -7,16 +7,16 @@
 // program marks the output lines it gave. Jump lines of the output say
 // where they go.
 import { EditorView } from '@codemirror/view';
-import { client, placeServer, PROGRAM_URI, setMainName } from './lsp_transport.js';
+import { client, PROGRAM_URI, setMainName } from './lsp_transport.js';
 import { onCursorLine, setLineMarks } from './line_marks.js';
 import { outputEditorView } from './output_view.js';
 import { createProblemList } from './problem_list.js';
-import { $, nameInput } from './page.js';
+import { $, nameField } from './page.js';
 import { editor, oneBytePerChar } from './program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
 import { bytesToText, sizeText } from './text.js';
 
-const list = $('structure');
+let list = null;    // the Structure list's element, given to createStructureView
 let shown = null;   // { map, doc, symbols }: the conversion on screen, its program's text and outline
 let lastSymbols = [];  // the outline last read, for the notes until the newer one comes
 let active = 0;     // the segment the list's cursor is on
@@ -45,14 +45,13 @@ function outlineOf(doc, name) {
 export function showStructure(map, input) {
   const view = editor.view;
   const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
-  placeServer(input.length);
   shown = state;
   showCurrentStructure();
   markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
-  setMainName(nameInput.value);
-  outlineOf(state.doc, nameInput.value).then((symbols) => {
+  setMainName(nameField().value);
+  outlineOf(state.doc, nameField().value).then((symbols) => {
     // Only the outline of the text converted is shown beside its output.
     if (shown !== state || editor.view.state.doc !== state.doc) return;
     state.symbols = lastSymbols = symbols || [];
@@ -132,15 +131,24 @@ function jumpNotes(map, symbols) {
   };
 }
 
-// The list of segments: one stop of the keyboard, only the rows in sight
-// made (a large program has tens of thousands), as the Problems list.
 let rowsOf = { symbols: [], sizes: [] };  // what the rows show
-const segments = createProblemList(list, {
-  idPrefix: 'segment-',
-  renderRow: (i, element) => renderSegment(i, element),
-  onCurrent: (i) => { if (i >= 0) active = i; },
-  onChoose: (i) => choose(i),
-});
+let segments = null;  // the list of segments, made by createStructureView
+
+// Makes the Structure list in `elements.structure`: one stop of the
+// keyboard, only the rows in sight made (a large program has tens of
+// thousands), as the Problems list; and ties the cursor's line in either
+// view to the lines of the other.
+export function createStructureView(elements) {
+  list = elements.structure;
+  segments = createProblemList(list, {
+    idPrefix: 'segment-',
+    renderRow: (i, element) => renderSegment(i, element),
+    onCurrent: (i) => { if (i >= 0) active = i; },
+    onChoose: (i) => choose(i),
+  });
+  onCursorLine('program', (line) => markOutputOf(line));
+  onCursorLine('output', (line) => markSourceOf(line));
+}
 
 // Fills `element` with segment i: its name, what it is, its source
 // lines, the bytes its store takes.
@@ -203,15 +211,13 @@ function markOutputOf(line) {
   setLineMarks(editor.view, { lines: [] });
 }
 
-onCursorLine('program', (line) => markOutputOf(line));
-
-// An output line was chosen: the program editor shows the source line it
-// came from, marked alone, without taking the focus.
-onCursorLine('output', (line) => {
+// The output line `line` was chosen: the program editor shows the source
+// line it came from, marked alone, without taking the focus.
+function markSourceOf(line) {
   if (!shown || !shown.map || editor.view.state.doc !== shown.doc) return;
   const from = sourceLinesOf(shown.map, line);
   const lines = [];
   if (from) for (let l = from.first; l <= from.last; l++) lines.push(l);
   setLineMarks(editor.view, { lines, scroll: true });
   setLineMarks(outputEditorView(), { lines: [] });
-});
+}

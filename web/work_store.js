@@ -13,7 +13,7 @@
 // loses nothing. Where the browser keeps nothing (storage turned off),
 // the page works as before, without it.
 import { yieldToPage } from './big_text.js';
-import { nameInput, setStatus } from './page.js';
+import { nameField, setStatus } from './page.js';
 import { currentInput, editor, inputSizeAtLeast, loadProgram, programDescription } from './program.js';
 import { bytesToText, sizeText, textToBytes } from './text.js';
 
@@ -117,7 +117,7 @@ async function save() {
 
 // This tab's record of the program on screen, its bytes `bytes`.
 function recordOf(bytes) {
-  return { tab: tabId(), time: Date.now(), bytes, name: nameInput.value, ...programDescription() };
+  return { tab: tabId(), time: Date.now(), bytes, name: nameField().value, ...programDescription() };
 }
 
 // Writes `record` as this tab's, then drops the records of other tabs,
@@ -169,10 +169,13 @@ function saveNow() {
   open().then((db) => write(db, record)).then(() => { savedChanges = Math.max(savedChanges, mine); }, () => {});
 }
 
-window.addEventListener('pagehide', saveNow);
-document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden') saveNow();
-});
+// Saves the work as the page is left or hidden.
+export function keepWorkOnLeaving() {
+  window.addEventListener('pagehide', saveNow);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveNow();
+  });
+}
 
 // The work of this tab as the page went, from the session storage, or null.
 function pendingWork() {
