@@ -12,7 +12,7 @@ import { $, nameField, setBusy } from './page.js';
 import { createPaneSplitter } from './pane_splitter.js';
 import { formatProgram } from './navigation.js';
 import { createProblemsView } from './problems_view.js';
-import { createProgram, isEdited, loadProgram, nameChanged, programReading } from './program.js';
+import { createProgram, downloadName, isEdited, loadProgram, nameChanged, programReading } from './program.js';
 import { createResult } from './result.js';
 import { createStructureView } from './structure_view.js';
 import { sameBytes, textToBytes } from './text.js';
@@ -38,7 +38,8 @@ const problems = createProblemsView(elementsOf('problems-filter', 'problems', 'p
   'detail-text', 'detail-note', 'problem-fix', 'problem-fix-all', 'problems-announce'),
 { page: document, editor, programReading });
 createStructureView({ structure: $('structure') });
-createResult({ output: $('output'), download: $('download'), copyOutput: $('copy-output') });
+createResult({ output: $('output'), download: $('download'), copyOutput: $('copy-output') },
+  { nameOfDownload: downloadName });
 startFollowing({ problems });
 followAddress();
 keepWorkOnLeaving();

@@ -8,7 +8,6 @@ import { budget } from './big_text.js';
 import { STATUS } from './statuses.js';
 import { createOutputView } from './output_view.js';
 import { $, setStatus, setBusy, copyText } from './page.js';
-import { downloadName } from './program.js';
 import { statusOf } from './status_text.js';
 import { bytesToText, decodeBytes, sameBytes, sizeText } from './text.js';
 
@@ -17,6 +16,7 @@ import { bytesToText, decodeBytes, sameBytes, sizeText } from './text.js';
 const SAME_BYTES_LIMIT = 1_000_000;
 
 let output = null;       // the output's view, made by createResult
+let downloadName = null; // the name of the download, given to createResult
 let offered = null;      // the output offered, { bytes, text }, while it is the program's
 let downloadUrl = null;  // the Download link's object URL and the bytes it gives, { url, bytes }
 let shownStatus = null;  // the status of the conversion on screen
@@ -152,10 +152,11 @@ export function bringResultIntoView() {
 }
 
 // Makes the Output pane: the output's view in `elements.output`, the
-// actions `elements.download` and `elements.copyOutput`. Gives the
-// output's view.
-export function createResult(elements) {
+// actions `elements.download` and `elements.copyOutput`, the download
+// named by `nameOfDownload()`. Gives the output's view.
+export function createResult(elements, { nameOfDownload }) {
   output = createOutputView(elements.output, 'output-label');
+  downloadName = nameOfDownload;
   // The download link of an older program's output gives nothing: its
   // program was edited since, and the newer output is on its way.
   elements.download.addEventListener('click', (event) => {
