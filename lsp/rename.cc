@@ -98,6 +98,12 @@ std::string WhyNoLabelName(const DocumentRequest& request,
   return "";
 }
 
+json RenameOptions(const ClientOptions& client) {
+  if (client.prepare_rename)
+    return {{"prepareProvider", true}};
+  return true;
+}
+
 json PrepareRename(const DocumentRequest& request) {
   NameTarget target = RenameTarget(request);
   PositionMapper mapper = request.mapper();
