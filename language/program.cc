@@ -199,7 +199,7 @@ void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
         {shown, std::to_string(first->second)});
   if (name == main_name_)
     Add(FindingKind::kLabelIsMain, name_at, {shown});
-  if (depth_ != 1)
+  if (!IsTopLevel(depth_))
     Add(FindingKind::kNotTopLevel, name_at, {shown, std::to_string(depth_)});
   jumps_ahead_.erase(name);
   if (!whole_) {
