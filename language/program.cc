@@ -351,3 +351,12 @@ ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
   ModelBuilder builder(source, main_name, detail, program, options);
   return builder.Build();
 }
+
+const Label* KeptLabel(const Program& program, const std::string& name) {
+  for (auto label = program.labels.rbegin(); label != program.labels.rend();
+       ++label) {
+    if (label->name == name)
+      return &*label;
+  }
+  return nullptr;
+}
