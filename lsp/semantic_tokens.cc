@@ -85,6 +85,7 @@ json SemanticTokens(const DocumentRequest& request, bool range) {
       case TokenRole::kComment:
         type = kComment;
         break;
+      case TokenRole::kQuotedName:  // no type in the legend
       case TokenRole::kOther:
         break;
     }
