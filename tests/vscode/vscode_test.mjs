@@ -1,0 +1,310 @@
+// The VS Code extension tested in VS Code itself: code-server (installed
+// by tests/vscode/install.sh) runs headless on 127.0.0.1 with a user-data
+// and extensions folder of its own, the extension's .vsix installed as a
+// user installs it, and headless Chromium drives the editor over a folder
+// with the examples and a program with mistakes: the checker's findings
+// in the Problems view at their lines and columns, go to a label, rename
+// a label, Convert writing the bytes the command writes, and the colours
+// the grammar gives.
+//
+//   node --test tests/vscode/vscode_test.mjs
+//
+// Settings (environment): VELDOR_VSIX, the extension (required);
+// VELDOR_COMMAND, the native command (build/VELDOR); CHROMIUM, the
+// browser (else chromium on PATH).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchHeadless } from '../../web/headless.mjs';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const SOURCE = path.resolve(HERE, '..', '..');
+const SERVER = path.join(HERE, 'node_modules', 'code-server', 'out', 'node', 'entry.js');
+const COMMAND = process.env.VELDOR_COMMAND || path.join(SOURCE, 'build', 'VELDOR');
+const VSIX = process.env.VELDOR_VSIX;
+
+// The editor's own settings for the run: nothing opened at start, nothing
+// fetched, one theme, and no semantic colours over the grammar's.
+const SETTINGS = {
+  'workbench.startupEditor': 'none',
+  'workbench.colorTheme': 'Default Dark Modern',
+  'workbench.tips.enabled': false,
+  'telemetry.telemetryLevel': 'off',
+  'update.mode': 'none',
+  'extensions.autoCheckUpdates': false,
+  'extensions.autoUpdate': false,
+  'editor.semanticHighlighting.enabled': false,
+  'files.autoSave': 'off',
+  'security.workspace.trust.enabled': false,
+};
+
+// A program with two mistakes the checker finds: a jump to no label
+// (line 2, column 12) and a label defined twice (line 5, column 8).
+const MISTAKES = '\\<<\n  1 GOTOGL NOWHERE\nGLABEL TWICE\n  2\nGLABEL TWICE\n  3 GOTOGL TWICE\n\\>>\n';
+
+let work;      // this run's temporary folder
+let folder;    // the folder opened in the editor
+let server;    // the code-server process
+let serverLog = '';
+let browser;
+let page;
+
+// Runs code-server's command line with this run's folders and `args`;
+// fails with its output unless it ends with status 0 within 120 s.
+function serverCommand(args) {
+  const run = spawnSync(process.execPath, [SERVER, ...folderArgs(), ...args],
+    { timeout: 120_000, encoding: 'utf8' });
+  assert.equal(run.error, undefined, `code-server ${args.join(' ')} did not run: ${run.error}`);
+  assert.equal(run.status, 0, `code-server ${args.join(' ')}: ${run.stdout}${run.stderr}`);
+  return run.stdout;
+}
+
+// The arguments that keep code-server to this run's folders.
+function folderArgs() {
+  return ['--config', path.join(work, 'config.yaml'),
+    '--user-data-dir', path.join(work, 'user-data'),
+    '--extensions-dir', path.join(work, 'extensions')];
+}
+
+// Starts code-server on a free port of 127.0.0.1, in a process group of
+// its own so that its children end with it; gives its address once it
+// says it listens, within 60 s.
+function startServer() {
+  server = spawn(process.execPath, [SERVER, ...folderArgs(), '--auth', 'none',
+    '--bind-addr', '127.0.0.1:0', '--disable-telemetry', '--disable-update-check',
+    '--disable-workspace-trust', '--disable-getting-started-override', '--locale', 'en',
+    folder], {
+    detached: true, stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, XDG_CONFIG_HOME: path.join(work, 'config'),
+      XDG_DATA_HOME: path.join(work, 'data'), XDG_CACHE_HOME: path.join(work, 'cache') },
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(
+      `code-server did not say where it listens within 60 s:\n${serverLog}`)), 60_000);
+    const read = (chunk) => {
+      serverLog += chunk;
+      const m = /HTTP server listening on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(serverLog);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    };
+    server.stdout.setEncoding('utf8').on('data', read);
+    server.stderr.setEncoding('utf8').on('data', read);
+    server.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      reject(new Error(`code-server ended (${code ?? signal}) before it listened:\n${serverLog}`));
+    });
+  });
+}
+
+// Ends code-server and everything it started: TERM to its group, KILL
+// after 10 s.
+async function stopServer() {
+  if (!server || server.exitCode !== null || server.signalCode !== null) return;
+  const ended = new Promise((resolve) => server.once('exit', resolve));
+  try { process.kill(-server.pid, 'SIGTERM'); } catch (e) { return; }
+  const timer = setTimeout(() => { try { process.kill(-server.pid, 'SIGKILL'); } catch (e) { /* gone */ } }, 10_000);
+  await ended;
+  clearTimeout(timer);
+}
+
+// Waits for `selector` to be visible, within `ms`, saying what it waited
+// for when it fails.
+async function waitFor(selector, what, ms = 30_000) {
+  try {
+    return await page.waitForSelector(selector, { state: 'visible', timeout: ms });
+  } catch (e) {
+    throw new Error(`waited ${ms / 1000} s for ${what} (${selector}): ${e.message}`);
+  }
+}
+
+// Waits until `probe` (run in the page with `arg`) gives a true value,
+// within `ms`; gives that value or fails saying what it waited for and
+// what `probe` last gave.
+async function waitUntil(what, probe, arg, ms = 30_000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    last = await page.evaluate(probe, arg);
+    if (last && (!Array.isArray(last) || last.length > 0)) return last;
+    if (Date.now() > end) throw new Error(`waited ${ms / 1000} s for ${what}; last seen: ${JSON.stringify(last)}`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// Waits until the node-side `probe` gives a true value, within `ms`.
+async function waitUntilHere(what, probe, ms = 30_000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${ms / 1000} s for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+// Opens `name` from the folder through Quick Open and waits for its tab
+// to be the active one.
+async function openFile(name) {
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Control+P');
+  await waitFor('.quick-input-widget', 'Quick Open');
+  await page.keyboard.type(name);
+  await waitFor(`.quick-input-list .monaco-list-row[aria-label*="${name}"]`, `${name} in Quick Open`);
+  await page.keyboard.press('Enter');
+  await waitFor(`.tab.active[aria-label*="${name}"]`, `${name}'s tab`);
+  await waitFor('.editor-group-container.active .monaco-editor .view-line', `${name}'s text`);
+}
+
+// Runs the command titled `title` from the Command Palette.
+async function runCommand(title) {
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('F1');
+  await waitFor('.quick-input-widget', 'the Command Palette');
+  await page.keyboard.type(title);
+  await waitFor(`.quick-input-list .monaco-list-row[aria-label^="${title}"]`, `${title} in the Command Palette`);
+  await page.keyboard.press('Enter');
+}
+
+// Puts the cursor at `line`:`column` (1-based) with Go to Line.
+async function goTo(line, column) {
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Control+G');
+  await waitFor('.quick-input-widget', 'Go to Line');
+  await page.keyboard.type(`${line}:${column}`);
+  await page.keyboard.press('Enter');
+  await waitForCursor(line, column, 'Go to Line');
+}
+
+// Waits for the status bar to show the cursor at `line`:`column`.
+async function waitForCursor(line, column, after) {
+  const want = `Ln ${line}, Col ${column}`;
+  await waitUntil(`the cursor at ${want} after ${after}`,
+    (want) => {
+      const item = document.getElementById('status.editor.selection');
+      return item && item.textContent.trim() === want && want;
+    }, want);
+}
+
+// The text of the file at `rel` in the opened folder.
+function folderText(rel) {
+  return fs.readFileSync(path.join(folder, rel), 'utf8');
+}
+
+before(async () => {
+  assert.ok(VSIX, 'VELDOR_VSIX must name the extension to install');
+  assert.ok(fs.existsSync(VSIX), `no extension at ${VSIX}`);
+  assert.ok(fs.existsSync(SERVER), `code-server is not installed: run ${path.join(HERE, 'install.sh')}`);
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-vscode-'));
+  folder = path.join(work, 'folder');
+  fs.mkdirSync(path.join(folder, 'examples'), { recursive: true });
+  fs.mkdirSync(path.join(folder, 'programs'), { recursive: true });
+  for (const name of fs.readdirSync(path.join(SOURCE, 'examples'))) {
+    if (name.endsWith('.txt')) fs.copyFileSync(path.join(SOURCE, 'examples', name), path.join(folder, 'examples', name));
+  }
+  fs.writeFileSync(path.join(folder, 'programs', 'mistakes.txt'), MISTAKES);
+  fs.mkdirSync(path.join(work, 'user-data', 'User'), { recursive: true });
+  fs.writeFileSync(path.join(work, 'user-data', 'User', 'settings.json'), JSON.stringify(SETTINGS, null, 2));
+
+  const installed = serverCommand(['--install-extension', VSIX]);
+  assert.match(installed, /was successfully installed/, installed);
+  assert.match(serverCommand(['--list-extensions']), /^veldor\.veldor$/m);
+
+  const address = await startServer();
+  browser = await launchHeadless();
+  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(`${address}?folder=${encodeURIComponent(folder)}`, { timeout: 60_000 });
+  await waitFor('.explorer-folders-view', 'the workbench with the folder open', 90_000);
+});
+
+after(async () => {
+  if (browser) await browser.close().catch(() => {});
+  await stopServer();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+// Kills code-server if the run ends some other way.
+process.on('exit', () => {
+  if (server && server.exitCode === null) {
+    try { process.kill(-server.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+  }
+});
+
+describe('the grammar', () => {
+  test('colours a jump keyword apart from plain text', async () => {
+    await openFile('menu.txt');
+    await waitUntil('menu.txt shown as VELDOR', () =>
+      document.getElementById('status.editor.mode')?.textContent.trim() === 'VELDOR');
+    const colours = await waitUntil('GOTOGL and INPUT coloured in the editor', () => {
+      const colourOf = (word) => {
+        for (const span of document.querySelectorAll('.editor-group-container.active .view-line span span')) {
+          if (span.textContent.trim().split(/\s+/).includes(word)) return getComputedStyle(span).color;
+        }
+        return null;
+      };
+      const keyword = colourOf('GOTOGL');
+      const plain = colourOf('INPUT');
+      return keyword && plain && { keyword, plain };
+    });
+    assert.notEqual(colours.keyword, colours.plain, `GOTOGL and INPUT in one colour: ${colours.plain}`);
+  });
+});
+
+describe('the language server in the editor', () => {
+  test('shows the checker\'s findings in Problems at their lines and columns', async () => {
+    await openFile('mistakes.txt');
+    await page.keyboard.press('Control+Shift+M');
+    await waitFor('.markers-panel', 'the Problems view');
+    const rows = await waitUntil('two findings of mistakes.txt in Problems', () => {
+      const labels = [...document.querySelectorAll('.markers-panel .monaco-list-row')]
+        .map((row) => row.getAttribute('aria-label'))
+        .filter((label) => / at line \d+ and character \d+/.test(label));
+      return labels.length >= 2 && labels;
+    }, undefined, 60_000);
+    const places = rows.map((label) => {
+      const m = /^(Warning|Error): (.*) at line (\d+) and character (\d+)\./.exec(label);
+      assert.ok(m, `not a problem's row: ${label}`);
+      return `${m[1]} ${m[3]}:${m[4]} ${m[2].startsWith('no label NOWHERE') ? 'undefined' : m[2].startsWith('label TWICE is defined again') ? 'duplicate' : m[2]}`;
+    });
+    assert.deepEqual(places.sort(), ['Warning 2:12 undefined', 'Warning 5:8 duplicate']);
+  });
+
+  test('goes to a label from a jump to it', async () => {
+    await openFile('menu.txt');
+    await goTo(4, 26);   // within ADD of "GOTOGL ADD"
+    await page.keyboard.press('F12');
+    await waitForCursor(7, 8, 'Go to Definition');
+  });
+
+  test('renames a label at its definition and its jumps', async () => {
+    await openFile('menu.txt');
+    const before = folderText('examples/menu.txt');
+    await goTo(9, 8);    // MUL of "GLABEL MUL"
+    await page.keyboard.press('F2');
+    await waitFor('.rename-box input', 'the rename box');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('TIMES');
+    await page.keyboard.press('Enter');
+    await waitUntil('the rename box closed', () => !document.querySelector('.rename-box input:focus'));
+    await page.keyboard.press('Control+S');
+    const after = await waitUntilHere('menu.txt saved with the label renamed',
+      () => { const text = folderText('examples/menu.txt'); return text !== before && text; });
+    assert.equal(after, before.replace(/\bMUL\b/g, 'TIMES'));
+  });
+
+  test('converts a program to the bytes the command writes, beside it', async () => {
+    await openFile('sum.txt');
+    const written = path.join(folder, 'examples', 'sum.out');
+    await runCommand('VELDOR: Convert');
+    await waitUntilHere('sum.out written beside sum.txt', () => fs.existsSync(written) && fs.statSync(written).size > 0, 60_000);
+    const expected = path.join(work, 'sum.expected');
+    const run = spawnSync(COMMAND, [path.join(folder, 'examples', 'sum.txt'), expected, 'MAIN'], { timeout: 60_000 });
+    assert.equal(run.status, 0, `the command failed: ${run.stdout}${run.stderr}`);
+    // Written once; read after the command's own bytes are there.
+    await waitUntilHere('sum.out as long as the command\'s output',
+      () => fs.statSync(written).size === fs.statSync(expected).size, 10_000);
+    assert.ok(fs.readFileSync(written).equals(fs.readFileSync(expected)), 'sum.out differs from the command\'s output');
+  });
+});
