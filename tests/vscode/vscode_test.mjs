@@ -3,15 +3,17 @@
 // and extensions folder of its own, the extension's .vsix installed as a
 // user installs it, and headless Chromium drives the editor over a folder
 // with the examples and a program with mistakes: the checker's findings
-// in the Problems view at their lines and columns, go to a label, rename
+// in the Problems view at their lines and columns, from the server and
+// from a task with the extension's problem matcher, go to a label, rename
 // a label, Convert writing the bytes the command writes, and the colours
 // the grammar gives.
 //
 //   node --test tests/vscode/vscode_test.mjs
 //
 // Settings (environment): VELDOR_VSIX, the extension (required);
-// VELDOR_COMMAND, the native command (build/VELDOR); CHROMIUM, the
-// browser (else chromium on PATH).
+// VELDOR_COMMAND, the native command (build/VELDOR);
+// VELDOR_CHECK_COMMAND, the native checker (build/VELDOR-check);
+// CHROMIUM, the browser (else chromium on PATH).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -25,6 +27,7 @@ const HERE = path.dirname(fileURLToPath(import.meta.url));
 const SOURCE = path.resolve(HERE, '..', '..');
 const SERVER = path.join(HERE, 'node_modules', 'code-server', 'out', 'node', 'entry.js');
 const COMMAND = process.env.VELDOR_COMMAND || path.join(SOURCE, 'build', 'VELDOR');
+const CHECK_COMMAND = process.env.VELDOR_CHECK_COMMAND || path.join(SOURCE, 'build', 'VELDOR-check');
 const VSIX = process.env.VELDOR_VSIX;
 
 // The editor's own settings for the run: nothing opened at start, nothing
@@ -116,8 +119,21 @@ async function waitFor(selector, what, ms = 30_000) {
   try {
     return await page.waitForSelector(selector, { state: 'visible', timeout: ms });
   } catch (e) {
-    throw new Error(`waited ${ms / 1000} s for ${what} (${selector}): ${e.message}`);
+    throw new Error(`waited ${ms / 1000} s for ${what} (${selector}): ${e.message}\n${await shown()}`);
   }
+}
+
+// What the editor shows that explains a failed wait: the lists of the
+// open picker, the notifications and the active tab.
+async function shown() {
+  if (process.env.VELDOR_VSCODE_SHOT) await page.screenshot({ path: process.env.VELDOR_VSCODE_SHOT }).catch(() => {});
+  return page.evaluate(() => {
+    const labels = (selector) => [...document.querySelectorAll(selector)]
+      .map((e) => e.getAttribute('aria-label') || e.textContent).join(' | ');
+    return `picker: ${labels('.quick-input-widget .monaco-list-row')}\n`
+      + `notifications: ${labels('.notification-list-item')}\n`
+      + `tab: ${labels('.tab.active')}`;
+  }).catch((e) => `(the page could not be read: ${e.message})`);
 }
 
 // Waits until `probe` (run in the page with `arg`) gives a true value,
@@ -129,7 +145,7 @@ async function waitUntil(what, probe, arg, ms = 30_000) {
   for (;;) {
     last = await page.evaluate(probe, arg);
     if (last && (!Array.isArray(last) || last.length > 0)) return last;
-    if (Date.now() > end) throw new Error(`waited ${ms / 1000} s for ${what}; last seen: ${JSON.stringify(last)}`);
+    if (Date.now() > end) throw new Error(`waited ${ms / 1000} s for ${what}; last seen: ${JSON.stringify(last)}\n${await shown()}`);
     await page.waitForTimeout(200);
   }
 }
@@ -152,19 +168,30 @@ async function openFile(name) {
   await page.keyboard.press('Control+P');
   await waitFor('.quick-input-widget', 'Quick Open');
   await page.keyboard.type(name);
-  await waitFor(`.quick-input-list .monaco-list-row[aria-label*="${name}"]`, `${name} in Quick Open`);
+  await waitFor(`.quick-input-list .monaco-list-row.focused[aria-label*="${name}"]`, `${name} chosen in Quick Open`);
   await page.keyboard.press('Enter');
   await waitFor(`.tab.active[aria-label*="${name}"]`, `${name}'s tab`);
   await waitFor('.editor-group-container.active .monaco-editor .view-line', `${name}'s text`);
 }
 
-// Runs the command titled `title` from the Command Palette.
+// Runs the command titled `title` from the Command Palette, once the
+// palette has it: commands that the editor registers as it starts (the
+// tasks', the extension's) are looked for again for up to 60 s.
 async function runCommand(title) {
-  await page.keyboard.press('Escape');
-  await page.keyboard.press('F1');
-  await waitFor('.quick-input-widget', 'the Command Palette');
-  await page.keyboard.type(title);
-  await waitFor(`.quick-input-list .monaco-list-row[aria-label^="${title}"]`, `${title} in the Command Palette`);
+  const row = `.quick-input-list .monaco-list-row.focused[aria-label^="${title}"]`;
+  const end = Date.now() + 60_000;
+  for (;;) {
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F1');
+    await waitFor('.quick-input-widget', 'the Command Palette');
+    await page.keyboard.type(title);
+    try {
+      await page.waitForSelector(row, { state: 'visible', timeout: 3_000 });
+      break;
+    } catch (e) {
+      if (Date.now() > end) throw new Error(`waited 60 s for ${title} in the Command Palette\n${await shown()}`);
+    }
+  }
   await page.keyboard.press('Enter');
 }
 
@@ -205,6 +232,13 @@ before(async () => {
     if (name.endsWith('.txt')) fs.copyFileSync(path.join(SOURCE, 'examples', name), path.join(folder, 'examples', name));
   }
   fs.writeFileSync(path.join(folder, 'programs', 'mistakes.txt'), MISTAKES);
+  fs.mkdirSync(path.join(folder, '.vscode'));
+  fs.writeFileSync(path.join(folder, '.vscode', 'tasks.json'), JSON.stringify({
+    version: '2.0.0',
+    tasks: [{ label: 'check the mistakes', type: 'process', command: CHECK_COMMAND,
+      args: ['programs/mistakes.txt', 'MAIN'], problemMatcher: '$veldor',
+      group: { kind: 'build', isDefault: true } }],
+  }, null, 2));
   fs.mkdirSync(path.join(work, 'user-data', 'User'), { recursive: true });
   fs.writeFileSync(path.join(work, 'user-data', 'User', 'settings.json'), JSON.stringify(SETTINGS, null, 2));
 
@@ -232,6 +266,41 @@ process.on('exit', () => {
   }
 });
 
+// The rows of the Problems view whose source is `source`, each as
+// "Warning LINE:COLUMN" and the finding's first words, once there are
+// `count` of them (within 60 s).
+async function problemsFrom(source, count) {
+  await runCommand('View: Focus Problems');
+  await waitFor('.markers-panel', 'the Problems view');
+  const rows = await waitUntil(`${count} findings from ${source} in Problems`, ([source, count]) => {
+    const labels = [...document.querySelectorAll('.markers-panel .monaco-list-row')]
+      .map((row) => row.getAttribute('aria-label'))
+      .filter((label) => / at line \d+ and character \d+\. generated by /.test(label)
+        && label.endsWith(` generated by ${source}`));
+    return labels.length >= count && labels;
+  }, [source, count], 60_000);
+  return rows.map((label) => {
+    const m = /^(Warning|Error): (.*) at line (\d+) and character (\d+)\./.exec(label);
+    assert.ok(m, `not a problem's row: ${label}`);
+    return `${m[1]} ${m[3]}:${m[4]} ${m[2].split(':')[0]}`;
+  }).sort();
+}
+
+// The checker's findings on the program with mistakes, as problemsFrom
+// gives them.
+const SERVER_SOURCE = 'VELDOR-lsp';
+const MISTAKES_FOUND = [
+  'Warning 2:12 no label NOWHERE in this file',
+  'Warning 5:8 label TWICE is defined again (first at line 3)',
+];
+
+describe('the problem matcher', () => {
+  test('puts a task\'s findings in Problems at their lines and columns', async () => {
+    await runCommand('Tasks: Run Build Task');
+    assert.deepEqual(await problemsFrom('VELDOR-check', 2), MISTAKES_FOUND);
+  });
+});
+
 describe('the grammar', () => {
   test('colours a jump keyword apart from plain text', async () => {
     await openFile('menu.txt');
@@ -255,20 +324,7 @@ describe('the grammar', () => {
 describe('the language server in the editor', () => {
   test('shows the checker\'s findings in Problems at their lines and columns', async () => {
     await openFile('mistakes.txt');
-    await page.keyboard.press('Control+Shift+M');
-    await waitFor('.markers-panel', 'the Problems view');
-    const rows = await waitUntil('two findings of mistakes.txt in Problems', () => {
-      const labels = [...document.querySelectorAll('.markers-panel .monaco-list-row')]
-        .map((row) => row.getAttribute('aria-label'))
-        .filter((label) => / at line \d+ and character \d+/.test(label));
-      return labels.length >= 2 && labels;
-    }, undefined, 60_000);
-    const places = rows.map((label) => {
-      const m = /^(Warning|Error): (.*) at line (\d+) and character (\d+)\./.exec(label);
-      assert.ok(m, `not a problem's row: ${label}`);
-      return `${m[1]} ${m[3]}:${m[4]} ${m[2].startsWith('no label NOWHERE') ? 'undefined' : m[2].startsWith('label TWICE is defined again') ? 'duplicate' : m[2]}`;
-    });
-    assert.deepEqual(places.sort(), ['Warning 2:12 undefined', 'Warning 5:8 duplicate']);
+    assert.deepEqual(await problemsFrom(SERVER_SOURCE, 2), MISTAKES_FOUND);
   });
 
   test('goes to a label from a jump to it', async () => {
