@@ -1,9 +1,10 @@
-# Writes the licence of every package bundled into the page's script, as
-# esbuild's metafile names its inputs: each package once, with its name,
-# version and licence text.
+# Writes the licence of every package bundled into the page's script (or
+# the script BUNDLER names, such as the VS Code extension's), as esbuild's
+# metafile names its inputs: each package once, with its name, version
+# and licence text.
 #
 #   cmake -DSOURCE=web -DMETA=app.bundle.json -DOUT=THIRD-PARTY-LICENSES.txt
-#         -P licences.cmake
+#         [-DBUNDLER="The VELDOR extension for VS Code"] -P licences.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,13 +22,16 @@ endforeach()
 list(REMOVE_DUPLICATES packages)
 list(SORT packages)
 
-set(text "The VELDOR web page bundles these packages into its script. Each is\n")
+if(NOT DEFINED BUNDLER)
+  set(BUNDLER "The VELDOR web page")
+endif()
+set(text "${BUNDLER} bundles these packages into its script. Each is\n")
 string(APPEND text "under the licence that follows its name.\n")
 foreach(package ${packages})
   set(dir "${SOURCE}/node_modules/${package}")
   file(READ "${dir}/package.json" manifest)
   string(JSON version GET "${manifest}" version)
-  file(GLOB licence "${dir}/LICENSE*" "${dir}/LICENCE*")
+  file(GLOB licence "${dir}/LICENSE*" "${dir}/LICENCE*" "${dir}/License*")
   if(NOT licence)
     message(FATAL_ERROR "${package} has no licence file")
   endif()
