@@ -234,6 +234,7 @@ before(async () => {
   }
   fs.writeFileSync(path.join(folder, 'programs', 'mistakes.txt'), MISTAKES);
   fs.writeFileSync(path.join(folder, 'programs', 'opened.txt'), MISTAKES);
+  fs.writeFileSync(path.join(folder, 'notes.txt'), 'GOTOGL and GLABEL, in a note\n');
   fs.mkdirSync(path.join(folder, '.vscode'));
   fs.writeFileSync(path.join(folder, '.vscode', 'tasks.json'), JSON.stringify({
     version: '2.0.0',
@@ -324,6 +325,12 @@ describe('the grammar', () => {
     });
     assert.notEqual(colours.keyword, colours.plain, `GOTOGL and INPUT in one colour: ${colours.plain}`);
   });
+
+  test('leaves a text file outside the program folders plain text', async () => {
+    await openFile('notes.txt');
+    await waitUntil('notes.txt shown as plain text', () =>
+      document.getElementById('status.editor.mode')?.textContent.trim() === 'Plain Text');
+  });
 });
 
 describe('the language server in the editor', () => {
@@ -356,16 +363,17 @@ describe('the language server in the editor', () => {
   });
 
   test('converts a program to the bytes the command writes, beside it', async () => {
-    await openFile('sum.txt');
-    const written = path.join(folder, 'examples', 'sum.out');
-    await runCommand('VELDOR: Convert');
-    await waitUntilHere('sum.out written beside sum.txt', () => fs.existsSync(written) && fs.statSync(written).size > 0, 60_000);
-    const expected = path.join(work, 'sum.expected');
-    const run = spawnSync(COMMAND, [path.join(folder, 'examples', 'sum.txt'), expected, 'MAIN'], { timeout: 60_000 });
+    // countdown.txt has jumps and a label that the converter warns of.
+    await openFile('countdown.txt');
+    const program = path.join(folder, 'examples', 'countdown.txt');
+    const written = path.join(folder, 'examples', 'countdown.out');
+    const expected = path.join(work, 'countdown.expected');
+    const run = spawnSync(COMMAND, [program, expected, 'MAIN'], { timeout: 60_000 });
     assert.equal(run.status, 0, `the command failed: ${run.stdout}${run.stderr}`);
-    // Written once; read after the command's own bytes are there.
-    await waitUntilHere('sum.out as long as the command\'s output',
-      () => fs.statSync(written).size === fs.statSync(expected).size, 10_000);
-    assert.ok(fs.readFileSync(written).equals(fs.readFileSync(expected)), 'sum.out differs from the command\'s output');
+    await runCommand('VELDOR: Convert');
+    await waitUntilHere('countdown.out written beside countdown.txt, as long as the command\'s output',
+      () => fs.existsSync(written) && fs.statSync(written).size === fs.statSync(expected).size, 60_000);
+    assert.ok(fs.readFileSync(written).equals(fs.readFileSync(expected)),
+      'countdown.out differs from the command\'s output');
   });
 });
