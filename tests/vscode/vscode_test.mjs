@@ -61,7 +61,7 @@ let page;
 // fails with its output unless it ends with status 0 within 120 s.
 function serverCommand(args) {
   const run = spawnSync(process.execPath, [SERVER, ...folderArgs(), ...args],
-    { timeout: 120_000, encoding: 'utf8' });
+    { timeout: 120_000, encoding: 'utf8', env: serverEnvironment() });
   assert.equal(run.error, undefined, `code-server ${args.join(' ')} did not run: ${run.error}`);
   assert.equal(run.status, 0, `code-server ${args.join(' ')}: ${run.stdout}${run.stderr}`);
   return run.stdout;
@@ -74,6 +74,13 @@ function folderArgs() {
     '--extensions-dir', path.join(work, 'extensions')];
 }
 
+// The environment code-server runs in: its logs, its machine's id and
+// any other file it keeps under the home folder go to this run's folder.
+function serverEnvironment() {
+  return { ...process.env, XDG_CONFIG_HOME: path.join(work, 'config'),
+    XDG_DATA_HOME: path.join(work, 'data'), XDG_CACHE_HOME: path.join(work, 'cache') };
+}
+
 // Starts code-server on a free port of 127.0.0.1, in a process group of
 // its own so that its children end with it; gives its address once it
 // says it listens, within 60 s.
@@ -82,9 +89,7 @@ function startServer() {
     '--bind-addr', '127.0.0.1:0', '--disable-telemetry', '--disable-update-check',
     '--disable-workspace-trust', '--disable-getting-started-override', '--locale', 'en',
     folder], {
-    detached: true, stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, XDG_CONFIG_HOME: path.join(work, 'config'),
-      XDG_DATA_HOME: path.join(work, 'data'), XDG_CACHE_HOME: path.join(work, 'cache') },
+    detached: true, stdio: ['ignore', 'pipe', 'pipe'], env: serverEnvironment(),
   });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(
