@@ -46,9 +46,11 @@ const SETTINGS = {
 };
 
 // A program with two mistakes the checker finds: a jump to no label
-// (line 2, column 12) and a label defined twice (line 5, column 8). The
-// task checks it as mistakes.txt; the server, opened as opened.txt.
-const MISTAKES = '\\<<\n  1 GOTOGL NOWHERE\nGLABEL TWICE\n  2\nGLABEL TWICE\n  3 GOTOGL TWICE\n\\>>\n';
+// behind a string of a 2-byte and a 4-byte character (line 2, column 16
+// as VS Code counts, in UTF-16 code units; 19 in bytes) and a label
+// defined twice (line 5, column 8). The task checks it as mistakes.txt;
+// the server, opened as opened.txt.
+const MISTAKES = '\\<<\n  "\u00e9\u{1f600}" GOTOGL NOWHERE\nGLABEL TWICE\n  2\nGLABEL TWICE\n  3 GOTOGL TWICE\n\\>>\n';
 
 let work;      // this run's temporary folder
 let folder;    // the folder opened in the editor
@@ -244,7 +246,7 @@ before(async () => {
   fs.writeFileSync(path.join(folder, '.vscode', 'tasks.json'), JSON.stringify({
     version: '2.0.0',
     tasks: [{ label: 'check the mistakes', type: 'process', command: CHECK_COMMAND,
-      args: ['programs/mistakes.txt', 'MAIN'], problemMatcher: '$veldor',
+      args: ['--column-unit=character', 'programs/mistakes.txt', 'MAIN'], problemMatcher: '$veldor',
       group: { kind: 'build', isDefault: true } }],
   }, null, 2));
   fs.mkdirSync(path.join(work, 'user-data', 'User'), { recursive: true });
@@ -301,7 +303,7 @@ async function problemsIn(name, count) {
 // The checker's findings on the program with mistakes, as problemsIn
 // gives them.
 const MISTAKES_FOUND = [
-  'Warning 2:12 no label NOWHERE in this file',
+  'Warning 2:16 no label NOWHERE in this file',
   'Warning 5:8 label TWICE is defined again (first at line 3)',
 ];
 
