@@ -49,6 +49,9 @@ editor=$server/lib/vscode
 
 # The editor's own packages, locked by its shrinkwrap file.
 (cd "$editor" && npm install --omit=dev --ignore-scripts --no-audit --no-fund)
+# Those the package's script would build, but the Windows-only ones;
+# node-pty's own script after its build only tidies the build folder and
+# places Windows' files.
 for module in kerberos @parcel/watcher @vscode/deviceid @vscode/spdlog \
   native-watchdog node-pty; do
   build_native "$editor/node_modules/$module"
