@@ -5,14 +5,15 @@
 // with the examples and a program with mistakes: the checker's findings
 // in the Problems view at their lines and columns, from the server and
 // from a task with the extension's problem matcher, go to a label, rename
-// a label, Convert writing the bytes the command writes, and the colours
-// the grammar gives.
+// a label, Convert writing the bytes the command writes, Format laying a
+// program out as the formatter does, and the colours the grammar gives.
 //
 //   node --test tests/vscode/vscode_test.mjs
 //
 // Settings (environment): VELDOR_VSIX, the extension (required);
 // VELDOR_COMMAND, the native command (build/VELDOR);
 // VELDOR_CHECK_COMMAND, the native checker (build/VELDOR-check);
+// VELDOR_FORMAT_COMMAND, the native formatter (build/VELDOR-format);
 // CHROMIUM, the browser (else chromium on PATH).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -28,6 +29,7 @@ const SOURCE = path.resolve(HERE, '..', '..');
 const SERVER = path.join(HERE, 'node_modules', 'code-server', 'out', 'node', 'entry.js');
 const COMMAND = process.env.VELDOR_COMMAND || path.join(SOURCE, 'build', 'VELDOR');
 const CHECK_COMMAND = process.env.VELDOR_CHECK_COMMAND || path.join(SOURCE, 'build', 'VELDOR-check');
+const FORMAT_COMMAND = process.env.VELDOR_FORMAT_COMMAND || path.join(SOURCE, 'build', 'VELDOR-format');
 const VSIX = process.env.VELDOR_VSIX;
 
 // The editor's own settings for the run: nothing opened at start, nothing
@@ -51,6 +53,9 @@ const SETTINGS = {
 // defined twice (line 5, column 8). The task checks it as mistakes.txt;
 // the server, opened as opened.txt.
 const MISTAKES = '\\<<\n  "\u00e9\u{1f600}" GOTOGL NOWHERE\nGLABEL TWICE\n  2\nGLABEL TWICE\n  3 GOTOGL TWICE\n\\>>\n';
+
+// A program laid out every which way, for Format.
+const UNTIDY = '\\<<\n1 GOTOGL A\n     GLABEL A\n  2   3 +\t"a  b"\n  @ a  comment\n\\>>\n';
 
 let work;      // this run's temporary folder
 let folder;    // the folder opened in the editor
@@ -242,6 +247,7 @@ before(async () => {
   fs.writeFileSync(path.join(folder, 'programs', 'mistakes.txt'), MISTAKES);
   fs.writeFileSync(path.join(folder, 'programs', 'opened.txt'), MISTAKES);
   fs.writeFileSync(path.join(folder, 'notes.txt'), 'GOTOGL and GLABEL, in a note\n');
+  fs.writeFileSync(path.join(folder, 'programs', 'untidy.txt'), UNTIDY);
   fs.mkdirSync(path.join(folder, '.vscode'));
   fs.writeFileSync(path.join(folder, '.vscode', 'tasks.json'), JSON.stringify({
     version: '2.0.0',
@@ -382,5 +388,18 @@ describe('the language server in the editor', () => {
       () => fs.existsSync(written) && fs.statSync(written).size === fs.statSync(expected).size, 60_000);
     assert.ok(fs.readFileSync(written).equals(fs.readFileSync(expected)),
       'countdown.out differs from the command\'s output');
+  });
+
+  test('formats a program as the formatter lays it out', async () => {
+    await openFile('untidy.txt');
+    const file = path.join(folder, 'programs', 'untidy.txt');
+    const run = spawnSync(FORMAT_COMMAND, [file], { timeout: 60_000 });
+    assert.equal(run.status, 0, `the formatter failed: ${run.stderr}`);
+    assert.notEqual(run.stdout.toString(), UNTIDY, 'the formatter changes nothing here');
+    await runCommand('VELDOR: Format');
+    await waitFor('.tab.active.dirty[aria-label*="untidy.txt"]', 'untidy.txt changed by Format');
+    await page.keyboard.press('Control+S');
+    await waitUntilHere('untidy.txt saved', () => fs.readFileSync(file, 'utf8') !== UNTIDY);
+    assert.ok(fs.readFileSync(file).equals(run.stdout), `Format gave ${JSON.stringify(fs.readFileSync(file, 'utf8'))}`);
   });
 });
