@@ -1,10 +1,14 @@
 // The extension as the .vsix holds it (out/extension.js beside its
-// engine), activated under node with a stand-in for the `vscode` module
+// engine, or out/web.js, the engine in it, with VELDOR_EXTENSION=web.js),
+// activated under node with a stand-in for the `vscode` module
 // (fake_vscode.cjs): which files become programs, the built-in server's
 // diagnostics with each folder's main function name, and Convert's files.
+// The web script runs as in a web worker, the only browser host node can
+// stand in for: `importScripts` and `self` are all its engine looks for.
 //
 //   VELDOR_ENGINE=build-web/editors/vscode/extension/out/engine.js \
-//   VELDOR=build/VELDOR node --test editors/vscode/test/activation_check.mjs
+//   VELDOR=build/VELDOR [VELDOR_EXTENSION=web.js] \
+//   node --test editors/vscode/test/activation_check.mjs
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,7 +27,13 @@ Module._resolveFilename = function (request, ...rest) {
 const vscode = require('vscode');
 const { fake } = vscode;
 const { state } = fake;
-const extension = require(path.join(path.dirname(path.resolve(process.env.VELDOR_ENGINE)), 'extension.js'));
+const entry = process.env.VELDOR_EXTENSION || 'extension.js';
+if (entry === 'web.js') {
+  globalThis.importScripts = () => {};
+  globalThis.self = globalThis;
+  globalThis.location = { href: 'file:///veldor/' };
+}
+const extension = require(path.join(path.dirname(path.resolve(process.env.VELDOR_ENGINE)), entry));
 const examples = new URL('../../../examples/', import.meta.url).pathname;
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-activation-'));
