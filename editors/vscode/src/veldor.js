@@ -44,13 +44,21 @@ function deactivate() {
 
 // A document just opened: a plain-text file that the setting
 // veldor.programFiles names becomes a program (and opens again as one); a
-// program gets the server of its place.
+// program that can be edited gets the server of its place.
 function opened(document) {
   if (document.languageId === 'plaintext' && isProgramFile(document)) {
     vscode.languages.setTextDocumentLanguage(document, LANGUAGE);
     return;
   }
-  if (document.languageId === LANGUAGE) startClient(placeOf(document.uri));
+  if (document.languageId === LANGUAGE && isEditable(document.uri)) startClient(placeOf(document.uri));
+}
+
+// Whether a document at `uri` can be edited: an untitled one, or one of a
+// file system that can be written. A read-only one (an old version in a
+// diff, of the scheme git) gets no server, whose findings would stand in
+// the Problems view beside the program's own.
+function isEditable(uri) {
+  return uri.scheme === 'untitled' || vscode.workspace.fs.isWritableFileSystem(uri.scheme) !== false;
 }
 
 // Whether `document` matches one of the patterns of veldor.programFiles.

@@ -80,6 +80,9 @@ before(() => {
   for (const file of [files.sum, files.bad, files.notes, files.otherBad, files.premature])
     state.documents.push(fake.documentOf(file, 'plaintext'));
   state.documents.push(fake.documentOf(files.named, 'veldor'));
+  // The program's old version in a diff: read-only, of the scheme git.
+  state.documents.push(Object.assign(fake.documentOf(files.bad, 'veldor'),
+    { uri: vscode.Uri.file(files.bad).with({ scheme: 'git' }) }));
   extension.activate({ subscriptions: [] });
 });
 
@@ -101,6 +104,8 @@ test('the built-in server checks each folder\'s programs with its own main funct
   // Folder b's main function is NOWHERE: the jump goes to it.
   assert.deepEqual(await diagnosticsOf(files.otherBad), []);
   assert.deepEqual(await diagnosticsOf(files.sum), []);
+  // The old version in the diff is no program of the Problems view.
+  assert.deepEqual([...state.diagnostics.keys()].filter((uri) => !uri.startsWith('file:')), []);
 });
 
 // The bytes `VELDOR file out name` writes.

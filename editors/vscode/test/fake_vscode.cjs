@@ -143,7 +143,7 @@ const api = {
     get workspaceFolders() { return state.folders; },
     get textDocuments() { return state.documents; },
     notebookDocuments: [],
-    getWorkspaceFolder: (uri) => state.folders.find((f) => uri.path.startsWith(`${f.uri.path}/`)),
+    getWorkspaceFolder: (uri) => state.folders.find((f) => uri.scheme === f.uri.scheme && uri.path.startsWith(`${f.uri.path}/`)),
     getConfiguration: configuration,
     onDidOpenTextDocument: opened.event,
     onDidCloseTextDocument: closed.event,
@@ -154,6 +154,7 @@ const api = {
     fs: {
       readFile: async (uri) => new Uint8Array(fs.readFileSync(uri.path)),
       writeFile: async (uri, bytes) => fs.writeFileSync(uri.path, bytes),
+      isWritableFileSystem: (scheme) => (scheme === 'file' ? true : scheme === 'git' ? false : undefined),
     },
   }),
   languages: withRest({
