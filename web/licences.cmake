@@ -1,23 +1,25 @@
 # Writes the licence of every package bundled into the page's script (or
-# the script BUNDLER names, such as the VS Code extension's), as esbuild's
-# metafile names its inputs: each package once, with its name, version
-# and licence text.
+# the scripts BUNDLER names, such as the VS Code extension's), as
+# esbuild's metafiles (META, one or a list) name their inputs: each
+# package once, with its name, version and licence text.
 #
 #   cmake -DSOURCE=web -DMETA=app.bundle.json -DOUT=THIRD-PARTY-LICENSES.txt
 #         [-DBUNDLER="The VELDOR extension for VS Code"] -P licences.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-file(READ "${META}" meta)
-string(JSON count LENGTH "${meta}" inputs)
 set(packages "")
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  string(JSON input MEMBER "${meta}" inputs ${i})
-  # node_modules/@scope/name/... or node_modules/name/...
-  if(input MATCHES "node_modules/(@[^/]+/[^/]+|[^@/][^/]*)/")
-    list(APPEND packages "${CMAKE_MATCH_1}")
-  endif()
+foreach(meta_file IN LISTS META)
+  file(READ "${meta_file}" meta)
+  string(JSON count LENGTH "${meta}" inputs)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON input MEMBER "${meta}" inputs ${i})
+    # node_modules/@scope/name/... or node_modules/name/...
+    if(input MATCHES "node_modules/(@[^/]+/[^/]+|[^@/][^/]*)/")
+      list(APPEND packages "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
 endforeach()
 list(REMOVE_DUPLICATES packages)
 list(SORT packages)

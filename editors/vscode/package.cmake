@@ -17,7 +17,7 @@ foreach(file package.json README.md language-configuration.json
 endforeach()
 file(COPY "${LICENSE}" DESTINATION "${STAGE}"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(CHMOD "${STAGE}/out/extension.js" "${STAGE}/out/engine.js"
+file(CHMOD "${STAGE}/out/extension.js" "${STAGE}/out/web.js" "${STAGE}/out/engine.js"
   "${STAGE}/THIRD-PARTY-LICENSES.txt"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 

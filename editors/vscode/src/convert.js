@@ -2,14 +2,15 @@
 // WebAssembly (web/entry_convert.cc), run on a program's bytes; so its
 // output is the bytes `VELDOR infile outfile name` writes.
 'use strict';
-const path = require('path');
 
 // Where a program's output goes beside it: its name with `.out` for its
 // extension (`sum.txt` gives `sum.out`), as the page names a download.
 // `programPath` is a path with `/` between its parts (a URI's path).
 function outputPathBeside(programPath) {
-  const { dir, name } = path.posix.parse(programPath);
-  return path.posix.join(dir, `${name}.out`);
+  const folder = programPath.slice(0, programPath.lastIndexOf('/') + 1);
+  const file = programPath.slice(folder.length);
+  const dot = file.lastIndexOf('.');
+  return `${folder}${dot > 0 ? file.slice(0, dot) : file}.out`;
 }
 
 // Runs the converter on `bytes` (a Uint8Array, the program file's) with
@@ -18,8 +19,9 @@ function outputPathBeside(programPath) {
 // where the run stopped before it made one).
 async function convertProgram(engine, bytes, name) {
   const run = await engine.convert(bytes, name);
-  const console = Buffer.concat([Buffer.from(run.stdout), Buffer.from(run.stderr)]);
-  return { status: run.status, messages: console.toString('utf8'), output: run.output };
+  const decoder = new TextDecoder();
+  const messages = decoder.decode(run.stdout) + decoder.decode(run.stderr);
+  return { status: run.status, messages, output: run.output };
 }
 
 module.exports = { outputPathBeside, convertProgram };
