@@ -54,6 +54,10 @@ const SETTINGS = {
 // the server, opened as opened.txt.
 const MISTAKES = '\\<<\n  "\u00e9\u{1f600}" GOTOGL NOWHERE\nGLABEL TWICE\n  2\nGLABEL TWICE\n  3 GOTOGL TWICE\n\\>>\n';
 
+// The main function's name, set for the folder: Convert gives it to the
+// converter.
+const MAIN_NAME = 'START';
+
 // A program laid out every which way, for Format.
 const UNTIDY = '\\<<\n1 GOTOGL A\n     GLABEL A\n  2   3 +\t"a  b"\n  @ a  comment\n\\>>\n';
 
@@ -249,6 +253,8 @@ before(async () => {
   fs.writeFileSync(path.join(folder, 'notes.txt'), 'GOTOGL and GLABEL, in a note\n');
   fs.writeFileSync(path.join(folder, 'programs', 'untidy.txt'), UNTIDY);
   fs.mkdirSync(path.join(folder, '.vscode'));
+  fs.writeFileSync(path.join(folder, '.vscode', 'settings.json'),
+    JSON.stringify({ 'veldor.mainFunctionName': MAIN_NAME }, null, 2));
   fs.writeFileSync(path.join(folder, '.vscode', 'tasks.json'), JSON.stringify({
     version: '2.0.0',
     tasks: [{ label: 'check the mistakes', type: 'process', command: CHECK_COMMAND,
@@ -339,10 +345,13 @@ describe('the grammar', () => {
     assert.notEqual(colours.keyword, colours.plain, `GOTOGL and INPUT in one colour: ${colours.plain}`);
   });
 
-  test('leaves a text file outside the program folders plain text', async () => {
+  test('leaves a text file outside the program folders plain text, until it is marked as a program', async () => {
     await openFile('notes.txt');
     await waitUntil('notes.txt shown as plain text', () =>
       document.getElementById('status.editor.mode')?.textContent.trim() === 'Plain Text');
+    await runCommand('VELDOR: Treat this file as a program');
+    await waitUntil('notes.txt shown as VELDOR', () =>
+      document.getElementById('status.editor.mode')?.textContent.trim() === 'VELDOR');
   });
 });
 
@@ -375,13 +384,13 @@ describe('the language server in the editor', () => {
     assert.equal(after, before.replace(/\bMUL\b/g, 'TIMES'));
   });
 
-  test('converts a program to the bytes the command writes, beside it', async () => {
+  test('converts a program to the bytes the command writes, beside it, under the folder\'s main name', async () => {
     // countdown.txt has jumps and a label that the converter warns of.
     await openFile('countdown.txt');
     const program = path.join(folder, 'examples', 'countdown.txt');
     const written = path.join(folder, 'examples', 'countdown.out');
     const expected = path.join(work, 'countdown.expected');
-    const run = spawnSync(COMMAND, [program, expected, 'MAIN'], { timeout: 60_000 });
+    const run = spawnSync(COMMAND, [program, expected, MAIN_NAME], { timeout: 60_000 });
     assert.equal(run.status, 0, `the command failed: ${run.stdout}${run.stderr}`);
     await runCommand('VELDOR: Convert');
     await waitUntilHere('countdown.out written beside countdown.txt, as long as the command\'s output',
