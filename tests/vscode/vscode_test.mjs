@@ -14,7 +14,9 @@
 // VELDOR_COMMAND, the native command (build/VELDOR);
 // VELDOR_CHECK_COMMAND, the native checker (build/VELDOR-check);
 // VELDOR_FORMAT_COMMAND, the native formatter (build/VELDOR-format);
-// CHROMIUM, the browser (else chromium on PATH).
+// CHROMIUM, the browser (else chromium on PATH); VELDOR_VSCODE_SHOT, a
+// .png file to keep a picture of the editor in when a wait fails.
+// code-server's own stdout and stderr are printed when it fails to start.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -141,9 +143,11 @@ async function waitFor(selector, what, ms = 30_000) {
 }
 
 // What the editor shows that explains a failed wait: the lists of the
-// open picker, the notifications and the active tab.
+// open picker, the notifications and the active tab (and its picture,
+// where VELDOR_VSCODE_SHOT asks for one).
 async function shown() {
-  if (process.env.VELDOR_VSCODE_SHOT) await page.screenshot({ path: process.env.VELDOR_VSCODE_SHOT }).catch(() => {});
+  const picture = process.env.VELDOR_VSCODE_SHOT;
+  if (picture) await page.screenshot({ path: picture }).catch(() => {});
   return page.evaluate(() => {
     const labels = (selector) => [...document.querySelectorAll(selector)]
       .map((e) => e.getAttribute('aria-label') || e.textContent).join(' | ');
