@@ -2,12 +2,13 @@
 // engine, or out/web.js, the engine in it, with VELDOR_EXTENSION=web.js),
 // activated under node with a stand-in for the `vscode` module
 // (fake_vscode.cjs): which files become programs, the built-in server's
-// diagnostics with each folder's main function name, and Convert's files.
+// diagnostics with each folder's main function name, Convert's files and
+// Format's edits.
 // The web script runs as in a web worker, the only browser host node can
 // stand in for: `importScripts` and `self` are all its engine looks for.
 //
 //   VELDOR_ENGINE=build-web/editors/vscode/extension/out/engine.js \
-//   VELDOR=build/VELDOR [VELDOR_EXTENSION=web.js] \
+//   VELDOR=build/VELDOR VELDOR_FORMAT=build/VELDOR-format [VELDOR_EXTENSION=web.js] \
 //   node --test editors/vscode/test/activation_check.mjs
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -50,6 +51,7 @@ const files = {
   otherBad: write('b/programs/bad.txt', badProgram),
   premature: write('a/programs/premature.txt', '\\<< 1 GOTOGL'),
   named: write('a/programs/named.out', '\\<< 1 \\>>\n'),
+  unformatted: write('a/programs/unformatted.txt', '\\<<\n    1   GLABEL L\n  IF 1 THEN GOTOGL L\nEND\n\\>>\n'),
 };
 const folder = (name, index) => ({ uri: vscode.Uri.file(path.join(root, name)), name, index });
 
@@ -77,7 +79,7 @@ before(() => {
   state.settings['veldor.programFiles'] = ['**/programs/*.txt'];
   state.settings['veldor.server.path'] = '';
   state.folderSettings.set(path.join(root, 'b'), { 'veldor.mainFunctionName': 'NOWHERE' });
-  for (const file of [files.sum, files.bad, files.notes, files.otherBad, files.premature])
+  for (const file of [files.sum, files.bad, files.notes, files.otherBad, files.premature, files.unformatted])
     state.documents.push(fake.documentOf(file, 'plaintext'));
   state.documents.push(fake.documentOf(files.named, 'veldor'));
   // The program's old version in a diff: read-only, of the scheme git.
@@ -143,6 +145,31 @@ test('Convert writes nothing for a run that fails, and never over the program', 
   await vscode.commands.executeCommand('veldor.convert');
   assert.deepEqual(fs.readFileSync(files.named), before);
   assert.deepEqual(state.messages.pop(), ['error', 'VELDOR: the output cannot replace the program itself.']);
+});
+
+// `text` with `edits` (TextEdits as the client makes them, a range and a
+// text) applied.
+function applied(text, edits) {
+  const lineStarts = [0];
+  for (let i = 0; i < text.length; i++) if (text[i] === '\n') lineStarts.push(i + 1);
+  const offset = (position) => lineStarts[position.line] + position.character;
+  const sorted = edits.map((e) => (e.args ? { range: e.args[0], newText: e.args[1] } : e))
+    .sort((a, b) => offset(b.range.start) - offset(a.range.start));
+  for (const { range, newText } of sorted) text = text.slice(0, offset(range.start)) + newText + text.slice(offset(range.end));
+  return text;
+}
+
+test('Format lays the program out as VELDOR-format does, through the server', async () => {
+  const program = documentOf(files.unformatted);
+  fake.activate(program);
+  await diagnosticsOf(files.unformatted);  // the server has the document open
+  await vscode.commands.executeCommand('veldor.format');
+  const { document, edits } = state.applied.pop();
+  assert.equal(document, program);
+  assert.ok(edits && edits.length > 0, 'no edits');
+  const formatted = spawnSync(process.env.VELDOR_FORMAT, [files.unformatted], { timeout: 30_000 });
+  assert.equal(formatted.status, 0, `${process.env.VELDOR_FORMAT} did not format`);
+  assert.equal(applied(program.getText(), edits), formatted.stdout.toString('latin1'));
 });
 
 test('Treat this file as a program opens the active file as one', async () => {

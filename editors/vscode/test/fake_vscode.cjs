@@ -67,6 +67,8 @@ const state = {
   diagnostics: new Map(),    // uri text → [Diagnostic]
   commands: new Map(),
   messages: [],              // [kind, text] of the window's messages
+  formatters: [],            // [selector, provider] of the formatting providers
+  applied: [],               // the edits the last Format Document applied: { document, edits }
   saveDialog: undefined,     // the Uri the save dialog gives
   published: new EventEmitter(),
 };
@@ -101,6 +103,7 @@ function filterMatches(filter, document) {
 }
 
 function configuration(section, scope) {
+  if (scope && scope.uri) scope = scope.uri;  // a document, or a folder
   const folder = scope && state.folders.find((f) => scope.path === f.uri.path || scope.path.startsWith(`${f.uri.path}/`));
   const own = (folder && state.folderSettings.get(folder.uri.path)) || {};
   return {
@@ -159,6 +162,10 @@ const api = {
   }),
   languages: withRest({
     match: (selector, document) => ([].concat(selector).some((f) => filterMatches(f, document)) ? 10 : 0),
+    registerDocumentFormattingEditProvider: (selector, provider) => {
+      state.formatters.push([selector, provider]);
+      return new Disposable(() => { state.formatters = state.formatters.filter(([, p]) => p !== provider); });
+    },
     createDiagnosticCollection: (name) => ({
       name,
       set: (uri, diagnostics) => {
@@ -183,7 +190,19 @@ const api = {
       state.commands.set(name, run);
       return new Disposable(() => state.commands.delete(name));
     },
-    executeCommand: async (name, ...args) => (state.commands.has(name) ? state.commands.get(name)(...args) : undefined),
+    executeCommand: async (name, ...args) => {
+      if (state.commands.has(name)) return state.commands.get(name)(...args);
+      // Format Document: the edits of the first provider for the active
+      // document, with two spaces a level, as the editor's defaults.
+      if (name === 'editor.action.formatDocument') {
+        const { document } = api.window.activeTextEditor;
+        const found = state.formatters.find(([selector]) => api.languages.match(selector, document) > 0);
+        const edits = found ? await found[1].provideDocumentFormattingEdits(document,
+          { tabSize: 2, insertSpaces: true }, new CancellationTokenSource().token) : null;
+        state.applied.push({ document, edits });
+      }
+      return undefined;
+    },
   }),
   extensions: withRest({ all: [] }),
 };
