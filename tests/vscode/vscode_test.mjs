@@ -182,6 +182,19 @@ async function waitUntilHere(what, probe, ms = 30_000) {
   }
 }
 
+// Waits until the file at `file` has kept its size for a second (the
+// editor writes it through its remote file system, maybe in parts),
+// within 10 s.
+async function waitUntilWritten(file) {
+  let size = -1;
+  let since = Date.now();
+  await waitUntilHere(`${path.basename(file)} written to its end`, () => {
+    const now = fs.statSync(file).size;
+    if (now !== size) { size = now; since = Date.now(); }
+    return Date.now() - since >= 1_000;
+  }, 10_000);
+}
+
 // Opens `name` from the folder through Quick Open and waits for its tab
 // to be the active one.
 async function openFile(name) {
@@ -403,8 +416,8 @@ describe('the language server in the editor', () => {
     const run = spawnSync(COMMAND, [program, expected, MAIN_NAME], { timeout: 60_000 });
     assert.equal(run.status, 0, `the command failed: ${run.stdout}${run.stderr}`);
     await runCommand('VELDOR: Convert');
-    await waitUntilHere('countdown.out written beside countdown.txt, as long as the command\'s output',
-      () => fs.existsSync(written) && fs.statSync(written).size === fs.statSync(expected).size, 60_000);
+    await waitUntilHere('countdown.out written beside countdown.txt', () => fs.existsSync(written), 60_000);
+    await waitUntilWritten(written);
     assert.ok(fs.readFileSync(written).equals(fs.readFileSync(expected)),
       'countdown.out differs from the command\'s output');
   });
