@@ -63,6 +63,10 @@ const MAIN_NAME = 'START';
 // A program laid out every which way, for Format.
 const UNTIDY = '\\<<\n1 GOTOGL A\n     GLABEL A\n  2   3 +\t"a  b"\n  @ a  comment\n\\>>\n';
 
+// The bound of each test, whatever it waits for; starting the editor has
+// 300 s, stopping it 60 s.
+const BOUND = { timeout: 180_000 };
+
 let work;      // this run's temporary folder
 let folder;    // the folder opened in the editor
 let server;    // the code-server process
@@ -290,13 +294,13 @@ before(async () => {
   page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   await page.goto(`${address}?folder=${encodeURIComponent(folder)}`, { timeout: 60_000 });
   await waitFor('.explorer-folders-view', 'the workbench with the folder open', 90_000);
-});
+}, { timeout: 300_000 });
 
 after(async () => {
   if (browser) await browser.close().catch(() => {});
   await stopServer();
   if (work) fs.rmSync(work, { recursive: true, force: true });
-});
+}, { timeout: 60_000 });
 
 // Kills code-server if the run ends some other way.
 process.on('exit', () => {
@@ -338,14 +342,14 @@ const MISTAKES_FOUND = [
 ];
 
 describe('the problem matcher', () => {
-  test('puts a task\'s findings in Problems at their lines and columns', async () => {
+  test('puts a task\'s findings in Problems at their lines and columns', BOUND, async () => {
     await runCommand('Tasks: Run Build Task');
     assert.deepEqual(await problemsIn('mistakes.txt', 2), MISTAKES_FOUND);
   });
 });
 
 describe('the grammar', () => {
-  test('colours a jump keyword apart from plain text', async () => {
+  test('colours a jump keyword apart from plain text', BOUND, async () => {
     await openFile('menu.txt');
     await waitUntil('menu.txt shown as VELDOR', () =>
       document.getElementById('status.editor.mode')?.textContent.trim() === 'VELDOR');
@@ -363,7 +367,7 @@ describe('the grammar', () => {
     assert.notEqual(colours.keyword, colours.plain, `GOTOGL and INPUT in one colour: ${colours.plain}`);
   });
 
-  test('leaves a text file outside the program folders plain text, until it is marked as a program', async () => {
+  test('leaves a text file outside the program folders plain text, until it is marked as a program', BOUND, async () => {
     await openFile('notes.txt');
     await waitUntil('notes.txt shown as plain text', () =>
       document.getElementById('status.editor.mode')?.textContent.trim() === 'Plain Text');
@@ -374,7 +378,7 @@ describe('the grammar', () => {
 });
 
 describe('the language server in the editor', () => {
-  test('shows the checker\'s findings in Problems at their lines and columns, and follows an edit', async () => {
+  test('shows the checker\'s findings in Problems at their lines and columns, and follows an edit', BOUND, async () => {
     await openFile('opened.txt');
     assert.deepEqual(await problemsIn('opened.txt', 2), MISTAKES_FOUND);
     // The second TWICE renamed by typing: its finding goes, as typed.
@@ -384,14 +388,14 @@ describe('the language server in the editor', () => {
     assert.deepEqual(await problemsIn('opened.txt', 1), MISTAKES_FOUND.slice(0, 1));
   });
 
-  test('goes to a label from a jump to it', async () => {
+  test('goes to a label from a jump to it', BOUND, async () => {
     await openFile('menu.txt');
     await goTo(4, 26);   // within ADD of "GOTOGL ADD"
     await page.keyboard.press('F12');
     await waitForCursor(7, 8, 'Go to Definition');
   });
 
-  test('renames a label at its definition and its jumps', async () => {
+  test('renames a label at its definition and its jumps', BOUND, async () => {
     await openFile('menu.txt');
     const before = folderText('examples/menu.txt');
     await goTo(9, 8);    // MUL of "GLABEL MUL"
@@ -407,7 +411,7 @@ describe('the language server in the editor', () => {
     assert.equal(after, before.replace(/\bMUL\b/g, 'TIMES'));
   });
 
-  test('converts a program to the bytes the command writes, beside it, under the folder\'s main name', async () => {
+  test('converts a program to the bytes the command writes, beside it, under the folder\'s main name', BOUND, async () => {
     // countdown.txt has jumps and a label that the converter warns of.
     await openFile('countdown.txt');
     const program = path.join(folder, 'examples', 'countdown.txt');
@@ -422,7 +426,7 @@ describe('the language server in the editor', () => {
       'countdown.out differs from the command\'s output');
   });
 
-  test('formats a program as the formatter lays it out', async () => {
+  test('formats a program as the formatter lays it out', BOUND, async () => {
     await openFile('untidy.txt');
     const file = path.join(folder, 'programs', 'untidy.txt');
     const run = spawnSync(FORMAT_COMMAND, [file], { timeout: 60_000 });
