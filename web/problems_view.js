@@ -208,7 +208,8 @@ export function createProblemsView(elements, { page, editor, programReading }) {
 
   // Offers the language server's quick fix of row i, of `kind`, where the
   // program can be edited and the server has one; and the fixes of every
-  // row of the kind at once where there are more.
+  // row of the kind at once where there are more, asked for when chosen
+  // (the server weighs every finding of the program for them).
   async function offerFixes(i, kind) {
     const mine = ++fixAsked;
     const span = editor.readOnly() ? null : editor.problemSpan(i);
@@ -221,20 +222,17 @@ export function createProblemsView(elements, { page, editor, programReading }) {
     button.hidden = false;
     const count = rowsOfKind(table, kind).length;
     if (count < 2) return;
-    const fixes = await fixesOfKind(editor.view, kind);
-    if (mine !== fixAsked || fixes.count < 2) return;
     const all = elements.problemFixAll;
     all.textContent = `Fix all ${count.toLocaleString('en')} of kind ${kind}`;
-    all.onclick = () => applyFixes(fixes, kind);
+    all.onclick = () => applyFixes(kind);
     all.hidden = false;
   }
 
-  // Applies `fixes`, the server's fixes of every row of `kind`, as one
-  // step of undo, and says how many it fixed; where the program changed
-  // since they were made, asks the server again.
-  async function applyFixes(fixes, kind) {
+  // Applies the server's fixes of every row of `kind`, as one step of
+  // undo, and says how many it fixed.
+  async function applyFixes(kind) {
     if (editor.readOnly()) return;
-    if (fixes.doc !== editor.view.state.doc) fixes = await fixesOfKind(editor.view, kind);
+    const fixes = await fixesOfKind(editor.view, kind);
     if (!fixes.changes.length || fixes.doc !== editor.view.state.doc) return;
     editor.replaceAll(fixes.changes);
     box.focus();
