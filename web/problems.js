@@ -5,7 +5,7 @@
 // tables; all in one table (problem_table.js). A row given as an object
 // is { line, column, text, kind, source, severity }; line 0 is a row with
 // no position.
-import { KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
+import { FINDING_KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
 import { allRows, emptyTable, tableOf, withRows } from './problem_table.js';
 import { bytesToText } from './text.js';
 
@@ -31,7 +31,7 @@ export function conversionProblems(result, messages) {
   const message = messages ? messages.convert.get(result.status) : undefined;
   if (result.status === STATUS.converted || message === undefined) return [];
   return [{ line: 0, column: 0, text: rowText(message), source: 'convert', severity: 'error',
-    kind: result.status === STATUS.prematureEnd ? KIND.prematureEnd : 'error' }];
+    kind: result.status === STATUS.prematureEnd ? FINDING_KIND.prematureEnd : 'error' }];
 }
 
 // The row saying why the analysis stopped short of the program's end, as
@@ -60,11 +60,11 @@ export function analysisProblems(analysis, conversionRows, messages) {
       ? { ...row, source: 'convert', text: row.text.slice(row.text.indexOf('\n') + 1) } : row));
     table = tableOf([stoppedRow(analysis, messages), ...warnings]);
   }
-  const premature = table.kinds.indexOf(KIND.prematureEnd);
+  const premature = table.kinds.indexOf(FINDING_KIND.prematureEnd);
   let at = -1;
   for (let i = 0; ended && premature >= 0 && i < table.count && at < 0; i++)
     if (table.kind[i] === premature && !table.converter[i]) at = i;
-  return withRows(table, conversionRows.map((row) => (row.kind === KIND.prematureEnd && at >= 0
+  return withRows(table, conversionRows.map((row) => (row.kind === FINDING_KIND.prematureEnd && at >= 0
     ? { ...row, line: table.line[at], column: table.column[at], offset: table.offset[at], end: table.end[at] }
     : row)));
 }

@@ -135,7 +135,8 @@ export function createProblemsView(elements, { page, editor, programReading }) {
     }
     const count = table.count;
     filter.closest('.field').hidden = count === 0 && !filter.value;
-    setText(elements.problemsCount, more ? 'Checking\u2026' : unchecked ? 'Not checked' : countSentence(countRows(table)));
+    setText(elements.problemsCount,
+      more ? 'Checking\u2026' : unchecked ? 'Not checked' : countSentence(countRows(table)));
     const empty = elements.problemsEmpty;
     empty.hidden = count > 0 || more;
     empty.classList.toggle('unchecked', unchecked !== null);
@@ -311,7 +312,8 @@ export function createProblemsView(elements, { page, editor, programReading }) {
     if (!inList) {
       const row = rowAt(table, rowIndex(at));
       setText(elements.problemsAnnounce, `${severityOf(row).word} ${(at + 1).toLocaleString('en')} of ` +
-        `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ${textsOf(row).text} [${row.kind}]`);
+        `${shownCount().toLocaleString('en')}, line ${row.line}, column ${row.column}: ` +
+        `${textsOf(row).text} [${row.kind}]`);
     }
   });
 

@@ -33,7 +33,9 @@ class Element {
       contains: (name) => classes.has(name),
     };
   }
-  get textContent() { return this.ownText + this.children.map((c) => (typeof c === 'string' ? c : c.textContent)).join(''); }
+  get textContent() {
+    return this.ownText + this.children.map((c) => (typeof c === 'string' ? c : c.textContent)).join('');
+  }
   set textContent(text) { this.children = []; this.ownText = text; }
   setAttribute(name, value) { this.attributes.set(name, String(value)); }
   getAttribute(name) { return this.attributes.get(name) ?? null; }
@@ -64,7 +66,9 @@ class Element {
   querySelector() { return null; }
   focus() { document.activeElement = this; this.dispatch('focus', {}); }
   addEventListener(type, listener) { this.listeners.set(type, [...(this.listeners.get(type) || []), listener]); }
-  dispatch(type, event) { for (const listener of this.listeners.get(type) || []) listener({ preventDefault() {}, ...event }); }
+  dispatch(type, event) {
+    for (const listener of this.listeners.get(type) || []) listener({ preventDefault() {}, ...event });
+  }
 }
 
 // A select's choice, as the filter holds its options.
@@ -107,7 +111,8 @@ const editor = {
   cursorPlace: () => ({ line: 1, column: 1 }),
 };
 
-const KINDS = new Map([['undefined-label', { text: 'no label {} in this file', meaning: 'A GOTOGL names a label that no GLABEL defines.' }]]);
+const KINDS = new Map([['undefined-label',
+  { text: 'no label {} in this file', meaning: 'A GOTOGL names a label that no GLABEL defines.' }]]);
 const ROWS = tableOf([
   { line: 6, column: 24, offset: 60, end: 64, kind: 'undefined-label', source: 'check', severity: 'warning',
     text: 'no label LOPP in this file' },
@@ -115,7 +120,7 @@ const ROWS = tableOf([
     text: 'label A is defined again' },
 ]);
 
-test('the pane built alone counts its problems, offers each kind and tells the current one with what its kind means', () => {
+test('the pane built alone counts its problems, offers each kind, tells the current one and what its kind means', () => {
   const { elements, page } = pane();
   const view = createProblemsView(elements, { page, editor, programReading: () => ({}) });
   view.show(ROWS, { more: false, version: 3, kinds: KINDS });

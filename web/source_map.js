@@ -6,7 +6,7 @@
 // program's lines.
 
 // The kinds of output line, as the converter notes them.
-export const KIND = { frame: 0, token: 1, jump: 2, break: 3 };
+export const LINE_KIND = { frame: 0, token: 1, jump: 2, break: 3 };
 // kind, source start, name start, source end, size, segment; first and
 // last source line (0 for none)
 const WORDS = 8;
@@ -18,9 +18,9 @@ const WORDS = 8;
 export function sourceMap(words, bytes) {
   const count = words.length / WORDS;
   let sourced = 0;
-  for (let w = 0; w < words.length; w += WORDS) if (words[w] !== KIND.frame) sourced++;
+  for (let w = 0; w < words.length; w += WORDS) if (words[w] !== LINE_KIND.frame) sourced++;
   const withSource = new Int32Array(sourced);
-  for (let i = 0, k = 0; k < sourced; i++) if (words[i * WORDS] !== KIND.frame) withSource[k++] = i;
+  for (let i = 0, k = 0; k < sourced; i++) if (words[i * WORDS] !== LINE_KIND.frame) withSource[k++] = i;
   return { count, words, withSource, bytes };
 }
 
@@ -30,7 +30,7 @@ export function sourceMap(words, bytes) {
 function originOf(map, line) {
   if (line < 1 || line > map.count) return -1;
   const w = (line - 1) * WORDS;
-  return map.words[w] === KIND.frame ? -1 : w;
+  return map.words[w] === LINE_KIND.frame ? -1 : w;
 }
 
 // The source lines, first and last, that output line `line` (from 1)
@@ -63,7 +63,7 @@ export function outputLinesOf(map, line) {
 // is no jump line. The source end is the byte right behind the name.
 export function jumpNameBytes(map, line) {
   const w = originOf(map, line);
-  if (w < 0 || map.words[w] !== KIND.jump) return null;
+  if (w < 0 || map.words[w] !== LINE_KIND.jump) return null;
   const { words } = map;
   return map.bytes.subarray(words[w + 2], Math.max(words[w + 1], words[w + 3] - 1) + 1);
 }

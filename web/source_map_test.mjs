@@ -5,9 +5,9 @@
 //   node --test source_map_test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { KIND, jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
+import { LINE_KIND, jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
 
-const { frame: F, token: T, jump: J, break: B } = KIND;
+const { frame: F, token: T, jump: J, break: B } = LINE_KIND;
 
 // "\<< 1 GLABEL L1\r\n2 GOTOGL\nL1 \>>" and the origins the converter
 // notes for it (convert/pass_test.cc): kind, start, name, end, size,

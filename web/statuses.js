@@ -24,4 +24,4 @@ export const STOPPED_READING = new Map([
 
 // The kind of finding that the converter's own message of a premature end
 // is about.
-export const KIND = { prematureEnd: 'premature-end' };
+export const FINDING_KIND = { prematureEnd: 'premature-end' };

@@ -8,7 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { CHECK_STATUS, KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
+import { CHECK_STATUS, FINDING_KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
 
 const source = (file) => fs.readFileSync(new URL(`../${file}`, import.meta.url), 'utf8');
 
@@ -72,6 +72,6 @@ test('the analysis\' ways of ending are the engine\'s, each that stops short wit
 
 test('the kinds of findings are the checker\'s', () => {
   const kinds = source('language/finding.h');
-  for (const [key, kind] of Object.entries(KIND))
-    assert.ok(kinds.includes(`{FindingKind::${enumeratorOf(key)}, "${kind}",`), `KIND.${key}: no finding kind "${kind}"`);
+  for (const [key, kind] of Object.entries(FINDING_KIND))
+    assert.ok(kinds.includes(`{FindingKind::${enumeratorOf(key)}, "${kind}",`), `FINDING_KIND.${key}: no finding kind "${kind}"`);
 });
