@@ -40,6 +40,10 @@ struct ClientOptions {
   bool line_folding_only = false;
   bool configuration = false;  // workspace/configuration
   bool prepare_rename = false;
+  // The outline in columns (the initialization option outline,
+  // "columns"): one array a field, far shorter to write and to read than
+  // an object a segment, for a program of tens of thousands of them.
+  bool outline_in_columns = false;
   // How the client counts lines, and whether it said so or is known to
   // count so. Where it is not known, positions are the protocol's, and
   // no edit is offered that a lone CR could move (EditsMayMove).

@@ -379,6 +379,8 @@ void Server::Initialize(const json& params) {
   client_.configuration = Flag(c, {"workspace", "configuration"});
   client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
   TakeLineEnds(params);
+  const json* outline = Member(params, {"initializationOptions", "outline"});
+  client_.outline_in_columns = outline != nullptr && *outline == "columns";
   if (const json* options = Member(params, {"initializationOptions"}))
     TakeSettings(*options);
 }
