@@ -15,7 +15,7 @@ import { $, nameInput } from './page.js';
 import { editor, oneBytePerChar } from './program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
 import { bytesToText, sizeText } from './text.js';
-import { budget } from './big_text.js';
+import { budget, yieldToPage } from './big_text.js';
 
 const list = $('structure');
 let shown = null;   // { map, doc, symbols }: the conversion on screen, its program's text and outline
@@ -28,6 +28,10 @@ let active = 0;     // the segment the list's cursor is on
 // (tens of thousands of segments, a long message to read) is asked for
 // once.
 let outline = { doc: null, name: null, symbols: null };
+
+// An output of more lines than this has its segments' list made in a
+// task of its own.
+const BIG_MAP = 100_000;
 
 // How many segments are made into symbols before the clock is asked
 // whether the page should draw.
@@ -67,11 +71,12 @@ function outlineOf(doc, name) {
 }
 
 // The conversion of the program on screen, its bytes `input`, came with
-// `map`, the origins of its output lines (null where there are none): the
-// views are tied again, and the outline asked for.
+// `map`, the origins of its output lines as the engine gives them ({ words,
+// withSource }, null where there are none): the views are tied again, and
+// the outline asked for.
 export function showStructure(map, input) {
   const view = editor.view;
-  const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
+  const state = { map: map ? sourceMap(map.words, input, map.withSource) : null, doc: view.state.doc, symbols: null };
   placeServer(input.length);
   shown = state;
   showCurrentStructure();
@@ -79,7 +84,10 @@ export function showStructure(map, input) {
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
   setMainName(nameInput.value);
-  outlineOf(state.doc, nameInput.value).then((symbols) => {
+  outlineOf(state.doc, nameInput.value).then(async (symbols) => {
+    // The list of a large output's segments is made in a task of its
+    // own, after the one that read the map.
+    if (state.map && state.map.count > BIG_MAP) await yieldToPage();
     // Only the outline of the text converted is shown beside its output.
     if (shown !== state || editor.view.state.doc !== state.doc) return;
     state.symbols = lastSymbols = symbols || [];
