@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "language/status_messages.h"
 #include "language/switches.h"
-#include "status_messages.h"
 
 namespace {
 
