@@ -13,9 +13,7 @@
 #include "lsp/documents.h"
 #include "lsp/framing.h"
 #include "lsp/protocol.h"
-
-// The main function's name until the client's settings give another.
-inline constexpr char kDefaultMainName[] = "MAIN";
+#include "lsp/settings.h"
 
 class Server {
  public:
@@ -48,8 +46,6 @@ class Server {
   void Notification(const std::string& method, const json& params);
   void Response(const json& message);
   void Initialize(const json& params);
-  void TakeLineEnds(const json& params);
-  json Capabilities() const;
   void Open(const json& params);
   void Change(const json& params);
   void Close(const json& params);
