@@ -1436,10 +1436,15 @@ async function reloadPage(page) {
   await settled(page);
 }
 
-// Waits until the browser's storage holds the work of `page`'s tab as it
-// stands now (the page saves once typing pauses and it is idle).
-async function workSaved(page) {
-  const since = await page.evaluate(() => Date.now());
+// The page's clock, read before a change whose save workSaved waits for.
+function pageClock(page) {
+  return page.evaluate(() => Date.now());
+}
+
+// Waits until the browser's storage holds the work of `page`'s tab as
+// changed at or after `since` on the page's clock (the page saves once
+// typing pauses and it is idle; a record holds the time of the change).
+async function workSaved(page, since) {
   const savedTime = () => page.evaluate(() => new Promise((resolve) => {
     const request = indexedDB.open('veldor');
     request.onsuccess = () => {
@@ -1478,12 +1483,14 @@ describe('work never lost', () => {
       for (let i = 1; i < programs.length; i++) tabs.push(await openTab(context, ORIGINS[0][1]()));
       // Each in turn, so that the last is the newest.
       for (let i = 0; i < programs.length; i++) {
+        const since = await pageClock(tabs[i]);
         await pasteProgram(tabs[i], programs[i]);
-        await workSaved(tabs[i]);
+        await workSaved(tabs[i], since);
       }
       assert.equal((await keptTabs(first)).length, programs.length, 'a tab\'s work was dropped');
-      // The first and the last typed, each its own, still edited.
-      for (const i of [0, programs.length - 1]) {
+      // The last and the first typed, each its own, still edited; the
+      // first reloaded last, so that it saves its work brought back last.
+      for (const i of [programs.length - 1, 0]) {
         await reloadPage(tabs[i]);
         // The work comes back from the browser's storage once the page
         // has read it (it may save it again before or after this test
@@ -1494,7 +1501,10 @@ describe('work never lost', () => {
         assert.equal(await tabs[i].locator('#program-meta').textContent(), 'MAIN.txt, edited');
         assert.equal(await tabs[i].locator('#work-note').textContent(), '');
       }
-      // A new tab opens the work saved last.
+      // A new tab opens the work typed last, not the work a reload saved
+      // again: that save comes 500 ms after the reload, once the page is
+      // idle or 2 s later at most, so 3 s see it done.
+      await first.waitForTimeout(3_000);
       const fresh = await openTab(context, ORIGINS[0][1]());
       assert.equal(await programEditor(fresh).textContent(), programs.at(-1));
       for (const tab of tabs) assert.deepEqual(tab.errors, []);
@@ -1610,8 +1620,9 @@ describe('work never lost', () => {
       await pasteProgram(page, linked);
       await page.waitForFunction(() => location.hash.includes('program='));
       const url = await page.evaluate(() => location.href);
+      const since = await pageClock(page);
       await openExample(page, 'menu');  // this tab's work: the example, as opened
-      await workSaved(page);
+      await workSaved(page, since);
       await page.goto('about:blank');
       await page.goto(url);
       await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
