@@ -14,6 +14,8 @@
 
 using json = nlohmann::json;
 
+struct ProgramsTogether;
+
 // The protocol's error codes.
 enum ErrorCode : int {
   kParseError = -32700,
@@ -54,6 +56,9 @@ struct DocumentRequest {
   const std::string& main_name;
   const ClientOptions& client;
   const json& params;
+  // The programs of the workspace judged together, where the document is
+  // one the settings list; else null.
+  const ProgramsTogether* together = nullptr;
 
   const Program& program() const { return ProgramOf(document, main_name); }
 

@@ -22,8 +22,10 @@ namespace {
 // The protocol's kind of text document sync: changes as ranges.
 constexpr int kSyncIncremental = 2;
 
-// The protocol's type of a window/logMessage that reports an error.
+// The protocol's types of a window/logMessage that reports an error,
+// and a warning.
 constexpr int kMessageError = 1;
+constexpr int kMessageWarning = 2;
 
 // The most changes of one didChange the program model follows one by
 // one.
@@ -298,7 +300,11 @@ json Server::Answer(const std::string& method, const json& params) {
     auto document = documents_.find(uri);
     if (document == documents_.end())
       throw RequestError{kInvalidParams, "not an open document: " + uri};
-    DocumentRequest request{uri, &document->second, main_name_, client_, params};
+    std::unique_ptr<ProgramsTogether> together =
+        workspace_.Together(uri, &documents_);
+    DocumentRequest request{uri, &document->second,
+                            workspace_.MainNameOf(uri, main_name_), client_,
+                            params, together.get()};
     return feature.answer(request);
   }
   throw RequestError{kMethodNotFound, "no method " + method};
@@ -323,6 +329,8 @@ void Server::Notification(const std::string& method, const json& params) {
       Close(params);
     else if (method == "workspace/didChangeConfiguration")
       ChangeConfiguration(params);
+    else if (method == "workspace/didChangeWatchedFiles")
+      WatchedFilesChanged(params);
     // Any other notification, $/ ones included, is ignored.
   } catch (const RequestError& e) {
     // A notification has no answer: one that cannot be read whole is
@@ -379,6 +387,7 @@ void Server::Initialize(const json& params) {
   client_.configuration = Flag(c, {"workspace", "configuration"});
   client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
   TakeLineEnds(params);
+  workspace_.TakeFolder(params);
   if (const json* options = Member(params, {"initializationOptions"}))
     TakeSettings(*options);
 }
@@ -418,15 +427,22 @@ json Server::Capabilities() const {
   };
 }
 
-// Takes the main function's name from `settings`, the section veldor
-// of the client's settings, where it gives one; every open document is
-// then checked again.
+// Takes the main function's name and the workspace's programs from
+// `settings`, the section veldor of the client's settings, where it
+// gives them; every open document is then checked again.
 void Server::TakeSettings(const json& settings) {
+  bool listed = workspace_.TakeSettings(settings);
+  if (listed) {
+    std::vector<std::string> log;
+    workspace_.ReadUnopened(documents_, client_.line_ends, &log);
+    Log(log);
+  }
   const json* name = Member(settings, {"mainFunctionName"});
-  if (name == nullptr || !name->is_string() ||
-      name->get_ref<const std::string&>() == main_name_)
+  if (!listed && (name == nullptr || !name->is_string() ||
+                  name->get_ref<const std::string&>() == main_name_))
     return;
-  main_name_ = name->get<std::string>();
+  if (name != nullptr && name->is_string())
+    main_name_ = name->get<std::string>();
   let_go_ = !documents_.empty();  // every model is read again
   for (const auto& [uri, document] : documents_)
     unpublished_.insert(uri);
@@ -456,6 +472,41 @@ void Server::ChangeConfiguration(const json& params) {
     TakeSettings(*section);
 }
 
+// Reads again from disk the listed programs that changed there and are
+// not open; the listed open ones are then checked again.
+void Server::WatchedFilesChanged(const json& params) {
+  const json* changes = Member(params, {"changes"});
+  if (changes == nullptr || !changes->is_array())
+    throw RequestError{kInvalidParams, "no array changes"};
+  for (const json& change : *changes) {
+    const json* uri = Member(change, {"uri"});
+    if (uri == nullptr || !uri->is_string() || !workspace_.Lists(*uri))
+      continue;
+    TouchWorkspace(*uri);
+  }
+}
+
+// Where `uri` is a listed program: takes its text from the disk where it
+// is not open (and lets the disk's copy go where it is), and checks every
+// listed open document again, since its findings depend on it.
+void Server::TouchWorkspace(const std::string& uri) {
+  if (!workspace_.Lists(uri))
+    return;
+  std::vector<std::string> log;
+  workspace_.Reread(uri, documents_, client_.line_ends, &log);
+  Log(log);
+  workspace_.ListedOpen(documents_, &unpublished_);
+  let_go_ = true;
+}
+
+// Tells the client each of `texts`, warnings for its log.
+void Server::Log(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts)
+    Send({{"jsonrpc", "2.0"},
+          {"method", "window/logMessage"},
+          {"params", {{"type", kMessageWarning}, {"message", text}}}});
+}
+
 // Opens a document, or opens it anew. All of it is read before anything
 // changes: one that cannot be leaves the document as it was.
 void Server::Open(const json& params) {
@@ -469,6 +520,7 @@ void Server::Open(const json& params) {
     document.version = version->get<std::int64_t>();
   documents_[uri] = std::move(document);
   unpublished_.insert(uri);
+  TouchWorkspace(uri);
 }
 
 // Applies the changes of a document in order, each on the text the ones
@@ -505,6 +557,8 @@ void Server::Change(const json& params) {
   // A model the changes could not follow is read again.
   let_go_ |= document->second.program == nullptr;
   unpublished_.insert(uri);
+  // The others listed with it are judged against its new text.
+  workspace_.ListedOpen(documents_, &unpublished_);
 }
 
 void Server::Close(const json& params) {
@@ -513,6 +567,8 @@ void Server::Close(const json& params) {
     return;
   unpublished_.erase(uri);
   let_go_ = true;
+  // Its text is the disk's again.
+  TouchWorkspace(uri);
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
@@ -529,5 +585,9 @@ void Server::Flush() {
 void Server::Publish(const std::string& uri) {
   // Written out directly, the same bytes as Send would give the params
   // of PublishParams, at a fraction of the cost where findings are many.
-  send_(PublishMessage(uri, &documents_.at(uri), main_name_, client_.encoding));
+  std::unique_ptr<ProgramsTogether> together =
+      workspace_.Together(uri, &documents_);
+  send_(PublishMessage(uri, &documents_.at(uri),
+                       workspace_.MainNameOf(uri, main_name_),
+                       client_.encoding, together.get()));
 }

@@ -9,10 +9,12 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lsp/documents.h"
 #include "lsp/framing.h"
 #include "lsp/protocol.h"
+#include "lsp/workspace.h"
 
 // The main function's name until the client's settings give another.
 inline constexpr char kDefaultMainName[] = "MAIN";
@@ -56,6 +58,9 @@ class Server {
   void ChangeConfiguration(const json& params);
   void TakeSettings(const json& settings);
   void AskConfiguration();
+  void WatchedFilesChanged(const json& params);
+  void TouchWorkspace(const std::string& uri);
+  void Log(const std::vector<std::string>& texts);
   void Refuse(const std::string& method, const json& params,
               const std::string& why);
   void Publish(const std::string& uri);
@@ -65,6 +70,7 @@ class Server {
 
   std::function<void(const std::string&)> send_;
   Documents documents_;
+  Workspace workspace_;  // the programs the settings list
   std::set<std::string> unpublished_;  // opened or changed since published
   ClientOptions client_;
   std::string main_name_ = kDefaultMainName;
