@@ -42,6 +42,11 @@ struct ClientOptions {
   bool line_folding_only = false;
   bool configuration = false;  // workspace/configuration
   bool prepare_rename = false;
+  // Whether the server may ask to be told of changes of files
+  // (workspace/didChangeWatchedFiles), and with patterns relative to a
+  // folder.
+  bool watch_files = false;
+  bool relative_patterns = false;
   // How the client counts lines, and whether it said so or is known to
   // count so. Where it is not known, positions are the protocol's, and
   // no edit is offered that a lone CR could move (EditsMayMove).

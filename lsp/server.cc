@@ -319,8 +319,11 @@ void Server::Notification(const std::string& method, const json& params) {
   if (!initialized_ || shut_down_)
     return;
   try {
-    if (method == "initialized")
+    if (method == "initialized") {
+      ready_ = true;
       AskConfiguration();
+      WatchPrograms();
+    }
     else if (method == "textDocument/didOpen")
       Open(params);
     else if (method == "textDocument/didChange")
@@ -385,6 +388,10 @@ void Server::Initialize(const json& params) {
   client_.line_folding_only =
       Flag(c, {"textDocument", "foldingRange", "lineFoldingOnly"});
   client_.configuration = Flag(c, {"workspace", "configuration"});
+  client_.watch_files =
+      Flag(c, {"workspace", "didChangeWatchedFiles", "dynamicRegistration"});
+  client_.relative_patterns =
+      Flag(c, {"workspace", "didChangeWatchedFiles", "relativePatternSupport"});
   client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
   TakeLineEnds(params);
   workspace_.TakeFolder(params);
@@ -436,6 +443,7 @@ void Server::TakeSettings(const json& settings) {
     std::vector<std::string> log;
     workspace_.ReadUnopened(documents_, client_.line_ends, &log);
     Log(log);
+    WatchPrograms();
   }
   const json* name = Member(settings, {"mainFunctionName"});
   if (!listed && (name == nullptr || !name->is_string() ||
@@ -497,6 +505,34 @@ void Server::TouchWorkspace(const std::string& uri) {
   Log(log);
   workspace_.ListedOpen(documents_, &unpublished_);
   let_go_ = true;
+}
+
+// Asks the client to tell of changes of the listed programs' files, in
+// place of what it was asked before, where it can be asked and
+// initialized has come.
+void Server::WatchPrograms() {
+  if (!client_.watch_files || !ready_)
+    return;
+  static const char kWatchId[] = "veldor-programs";
+  static const char kMethod[] = "workspace/didChangeWatchedFiles";
+  if (watching_)
+    Send({{"jsonrpc", "2.0"},
+          {"id", next_request_++},
+          {"method", "client/unregisterCapability"},
+          {"params",
+           {{"unregisterations", {{{"id", kWatchId}, {"method", kMethod}}}}}}});
+  json watchers = workspace_.Watchers(client_.relative_patterns);
+  watching_ = !watchers.empty();
+  if (!watching_)
+    return;
+  Send({{"jsonrpc", "2.0"},
+        {"id", next_request_++},
+        {"method", "client/registerCapability"},
+        {"params",
+         {{"registrations",
+           {{{"id", kWatchId},
+             {"method", kMethod},
+             {"registerOptions", {{"watchers", watchers}}}}}}}}});
 }
 
 // Tells the client each of `texts`, warnings for its log.

@@ -59,6 +59,7 @@ class Server {
   void TakeSettings(const json& settings);
   void AskConfiguration();
   void WatchedFilesChanged(const json& params);
+  void WatchPrograms();
   void TouchWorkspace(const std::string& uri);
   void Log(const std::vector<std::string>& texts);
   void Refuse(const std::string& method, const json& params,
@@ -80,6 +81,8 @@ class Server {
   std::int64_t next_request_ = 1;  // the id of the next request sent
   std::set<std::int64_t> asked_configuration_;  // ids not yet answered
   bool let_go_ = false;  // a document or a model let go
+  bool ready_ = false;     // initialized came: requests may be sent
+  bool watching_ = false;  // the listed programs' watchers registered
 };
 
 #endif  // VELDOR_LSP_SERVER_H_

@@ -315,6 +315,22 @@ void Workspace::ListedOpen(const Documents& open,
   }
 }
 
+nlohmann::json Workspace::Watchers(bool relative) const {
+  nlohmann::json watchers = nlohmann::json::array();
+  for (const Listed& listed : listed_) {
+    if (listed.path.empty())
+      continue;
+    nlohmann::json pattern = fs::path(listed.path).generic_string();
+    if (relative)
+      pattern = {{"baseUri", FileUriOfPath(root_)},
+                 {"pattern", fs::path(listed.path)
+                                 .lexically_relative(root_)
+                                 .generic_string()}};
+    watchers.push_back({{"globPattern", pattern}});
+  }
+  return watchers;
+}
+
 std::unique_ptr<ProgramsTogether> Workspace::Together(const std::string& uri,
                                                       Documents* open) {
   if (!Lists(uri))

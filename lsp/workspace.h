@@ -78,6 +78,11 @@ class Workspace {
   // all open ones that are listed.
   void ListedOpen(const Documents& open, std::set<std::string>* uris) const;
 
+  // The file watchers (the protocol's FileSystemWatcher) of the listed
+  // programs that are taken: relative to the folder where `relative`,
+  // else absolute paths.
+  nlohmann::json Watchers(bool relative) const;
+
   // The programs judged together where `uri` is one of them, else null.
   std::unique_ptr<ProgramsTogether> Together(const std::string& uri,
                                              Documents* open);

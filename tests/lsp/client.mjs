@@ -76,8 +76,9 @@ export function exitOf(child) {
 // A server started and initialized with `capabilities`, `options`
 // (initializationOptions), `clientInfo` and the workspace folder's
 // `rootUri` where given; `settings` answers workspace/configuration.
-// Every publishDiagnostics is kept, newest last, by document, and every
-// window/logMessage in `logged`.
+// Every publishDiagnostics is kept, newest last, by document, every
+// window/logMessage in `logged`, and every client/registerCapability's
+// params in `registered`.
 export async function startClient({ capabilities = {}, options, settings, clientInfo, rootUri = null } = {}) {
   const child = spawnServer(['--stdio']);
   const connection = rpc.createMessageConnection(
@@ -97,6 +98,11 @@ export async function startClient({ capabilities = {}, options, settings, client
   });
   const logged = [];
   connection.onNotification('window/logMessage', (params) => logged.push(params));
+  const registered = [];
+  connection.onRequest('client/registerCapability', (params) => {
+    registered.push(params);
+    return null;
+  });
   const asked = [];
   connection.onRequest('workspace/configuration', (params) => {
     asked.push(params);
@@ -130,6 +136,7 @@ export async function startClient({ capabilities = {}, options, settings, client
     published,
     asked,
     logged,
+    registered,
     nextDiagnostics,
     // Opens `text` as `uri` and gives its diagnostics.
     async open(uri, text, version = 1) {

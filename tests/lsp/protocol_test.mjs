@@ -440,9 +440,17 @@ test('the programs the settings list are judged together, open or on disk, as th
   const ws = workspaceFolder();
   const A = ws.uri('a.txt');
   const B = ws.uri('lib/b.txt');
-  const client = await startClient({ capabilities: {}, rootUri: pathToFileURL(ws.dir).href,
+  const watching = { workspace: { didChangeWatchedFiles: { dynamicRegistration: true, relativePatternSupport: true } } };
+  const client = await startClient({ capabilities: watching, rootUri: pathToFileURL(ws.dir).href,
     options: { programs: ws.programs } });
   try {
+    // The client is asked to watch the programs inside the folder (one
+    // too long may shrink), and no other file.
+    await until(() => client.registered.length > 0, 'the server to ask for the programs\' files watched');
+    assert.deepEqual(client.registered[0].registrations, [{
+      id: 'veldor-programs', method: 'workspace/didChangeWatchedFiles',
+      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt'].map((pattern) =>
+        ({ globPattern: { baseUri: pathToFileURL(ws.dir).href, pattern } })) } }]);
     const together = ws.programs.slice(0, 2);
     const opened = await client.open(A, fs.readFileSync(path.join(ws.dir, 'a.txt'), 'utf8'));
     // BLOOP and B are stored by lib/b.txt, NONE by no program listed:
