@@ -39,11 +39,15 @@ bool Inside(const fs::path& inner, const fs::path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// The path of the UTF-8 bytes `text`, as the protocol's strings and
+// the settings give it, whatever the system's own code page.
+fs::path PathOf(const std::string& text) { return fs::u8path(text); }
+
 // `path` with its separators as the platform's, each `.` and empty step
 // taken out: the form both a listed program's path and an open
 // document's are compared in.
 std::string Normal(const std::string& path) {
-  return fs::path(path).lexically_normal().make_preferred().string();
+  return PathOf(path).lexically_normal().make_preferred().u8string();
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ bool PathOfFileUri(const std::string& uri, std::string* path) {
 
 std::string FileUriOfPath(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string generic = fs::path(path).generic_string();
+  std::string generic = PathOf(path).generic_u8string();
   std::string uri = "file://";
   if (generic.empty() || generic[0] != '/')
     uri += '/';
@@ -110,7 +114,7 @@ bool PathInFolder(const std::string& root, const std::string& file,
     *why = "no workspace folder was given, to find it in";
     return false;
   }
-  fs::path relative(file);
+  fs::path relative = PathOf(file);
   if (file.empty()) {
     *why = "an empty file name";
     return false;
@@ -126,10 +130,10 @@ bool PathInFolder(const std::string& root, const std::string& file,
       return false;
     }
   }
-  fs::path joined = (fs::path(root) / relative).lexically_normal();
+  fs::path joined = (PathOf(root) / relative).lexically_normal();
   // Through symbolic links, where the file and the folder really are.
   std::error_code error;
-  fs::path folder = fs::weakly_canonical(fs::path(root), error);
+  fs::path folder = fs::weakly_canonical(PathOf(root), error);
   if (error) {
     *why = "the workspace folder cannot be found: " + error.message();
     return false;
@@ -143,7 +147,7 @@ bool PathInFolder(const std::string& root, const std::string& file,
     *why = "a symbolic link that leads out of the workspace folder";
     return false;
   }
-  *path = joined.make_preferred().string();
+  *path = joined.make_preferred().u8string();
   return true;
 }
 
@@ -242,14 +246,22 @@ void Workspace::Reread(const std::string& uri, const Documents& open,
 
 void Workspace::ReadOne(const Listed& listed, LineEnds ends,
                         std::vector<std::string>* log) {
-  std::error_code error;
-  if (!fs::is_regular_file(listed.path, error)) {
-    log->push_back("The program " + listed.file +
-                   " is not read: it is no file" +
-                   (error ? ": " + error.message() : std::string()));
+  // Looked at again at each reading: a link may have been put in its
+  // place since.
+  std::string path, why;
+  if (!PathInFolder(root_, listed.file, &path, &why)) {
+    log->push_back("The program " + listed.file + " is not read: " + why);
     return;
   }
-  std::uintmax_t size = fs::file_size(listed.path, error);
+  std::error_code error;
+  fs::file_status status = fs::status(PathOf(path), error);
+  if (!fs::exists(status) || !fs::is_regular_file(status)) {
+    log->push_back("The program " + listed.file + " is not read: " +
+                   (!fs::exists(status) ? "there is no such file"
+                                        : "it is no regular file"));
+    return;
+  }
+  std::uintmax_t size = fs::file_size(PathOf(path), error);
   if (error || size > MaxProgramFile()) {
     log->push_back("The program " + listed.file + " is not read: " +
                    (error ? error.message()
@@ -258,7 +270,7 @@ void Workspace::ReadOne(const Listed& listed, LineEnds ends,
                                 " bytes, the most a message may be"));
     return;
   }
-  std::ifstream in(fs::path(listed.path), std::ios::binary);
+  std::ifstream in(PathOf(path), std::ios::binary);
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(&text[0], static_cast<std::streamsize>(size));
   // A file that shrank since is taken as it now is; one that grew stops
@@ -320,12 +332,12 @@ nlohmann::json Workspace::Watchers(bool relative) const {
   for (const Listed& listed : listed_) {
     if (listed.path.empty())
       continue;
-    nlohmann::json pattern = fs::path(listed.path).generic_string();
+    nlohmann::json pattern = PathOf(listed.path).generic_u8string();
     if (relative)
       pattern = {{"baseUri", FileUriOfPath(root_)},
-                 {"pattern", fs::path(listed.path)
-                                 .lexically_relative(root_)
-                                 .generic_string()}};
+                 {"pattern", PathOf(listed.path)
+                                 .lexically_relative(PathOf(root_))
+                                 .generic_u8string()}};
     watchers.push_back({{"globPattern", pattern}});
   }
   return watchers;

@@ -410,7 +410,7 @@ function workspaceFolder() {
   fs.truncateSync(path.join(dir, 'big.txt'), 64 * 1024 * 1024 + 1);
   const programs = [{ file: 'a.txt', name: 'A' }, { file: 'lib/b.txt', name: 'B' },
     { file: '../x.txt', name: 'X' }, { file: path.join(outside, 'x.txt'), name: 'X' },
-    { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }];
+    { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }, { file: 'none.txt', name: 'X' }];
   const remove = () => {
     fs.rmSync(dir, { recursive: true });
     fs.rmSync(outside, { recursive: true });
@@ -445,11 +445,11 @@ test('the programs the settings list are judged together, open or on disk, as th
     options: { programs: ws.programs } });
   try {
     // The client is asked to watch the programs inside the folder (one
-    // too long may shrink), and no other file.
+    // too long may shrink, one missing be made), and no other file.
     await until(() => client.registered.length > 0, 'the server to ask for the programs\' files watched');
     assert.deepEqual(client.registered[0].registrations, [{
       id: 'veldor-programs', method: 'workspace/didChangeWatchedFiles',
-      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt'].map((pattern) =>
+      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt', 'none.txt'].map((pattern) =>
         ({ globPattern: { baseUri: pathToFileURL(ws.dir).href, pattern } })) } }]);
     const together = ws.programs.slice(0, 2);
     const opened = await client.open(A, fs.readFileSync(path.join(ws.dir, 'a.txt'), 'utf8'));
@@ -463,7 +463,8 @@ test('the programs the settings list are judged together, open or on disk, as th
       [2, 'The program ../x.txt is not read: a path through .., which may leave the workspace folder'],
       [2, `The program ${ws.programs[3].file} is not read: an absolute path: the files are named relative to the workspace folder`],
       [2, 'The program out.txt is not read: a symbolic link that leads out of the workspace folder'],
-      [2, 'The program big.txt is not read: it is longer than 67108864 bytes, the most a message may be']]);
+      [2, 'The program big.txt is not read: it is longer than 67108864 bytes, the most a message may be'],
+      [2, 'The program none.txt is not read: there is no such file']]);
     // Definition, references and hover reach the program on disk.
     const at = (line, character) => ({ textDocument: { uri: A }, position: { line, character } });
     assert.deepEqual(await client.request('textDocument/definition', at(1, 10)),
