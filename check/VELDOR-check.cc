@@ -12,7 +12,7 @@
 
 #include "check/check_failures.h"
 #include "check/check_run.h"
-#include "file.h"
+#include "file/file.h"
 
 // A failed allocation anywhere in the check ends it with a message.
 static void OutOfMemory() {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "file.h"
+#include "file/file.h"
 
 int CheckFails(CheckStatus status) {
   if (const char* message = MessageOf(kCheckFailures, status))

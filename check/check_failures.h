@@ -4,7 +4,7 @@
 #ifndef VELDOR_CHECK_CHECK_FAILURES_H_
 #define VELDOR_CHECK_CHECK_FAILURES_H_
 
-#include "status_messages.h"
+#include "language/status_messages.h"
 
 // The exit status of a check, as linters have them: 0 nothing found,
 // 1 findings reported; the others say the check could not be made.

@@ -10,8 +10,8 @@
 #include "check/columns.h"
 #include "check/report.h"
 #include "check/together.h"
-#include "file.h"
-#include "input_source.h"
+#include "file/file.h"
+#include "file/input_source.h"
 #include "language/program.h"
 #include "language/switches.h"
 

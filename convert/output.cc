@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "file.h"
+#include "file/file.h"
 
 namespace {
 

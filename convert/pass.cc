@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "file.h"
+#include "file/file.h"
 #include "language/keyword.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "convert/failures.h"
 #include "convert/output.h"
-#include "failures.h"
 #include "language/token_reader.h"
 
 // The warning for a label defined off the top level stands around the

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "file.h"
+#include "file/file.h"
 #include "format/format_failures.h"
 #include "format/format_run.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "status_messages.h"
+#include "language/status_messages.h"
 
 // The exit status, as gofmt and shfmt have them: 0 all done, 1 a file's
 // layout differs (-l, -d); the others say a file could not be formatted.

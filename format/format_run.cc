@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
+#include "file/file.h"
+#include "file/input_source.h"
 #include "format/diff.h"
 #include "format/editorconfig.h"
 #include "format/format_failures.h"
 #include "format/layout.h"
 #include "format/replace_file.h"
-#include "input_source.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "file_name.h"
+#include "file/file_name.h"
 
 namespace {
 

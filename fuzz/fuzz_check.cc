@@ -15,9 +15,9 @@
 #include <string>
 
 #include "check/check_run.h"
+#include "file/file.h"
 #include "fuzz/fuzz_files.h"
 #include "language/finding.h"
-#include "file.h"
 #include "tests/files.h"
 
 namespace {

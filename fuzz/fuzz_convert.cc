@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "file/file.h"
 #include "fuzz/fuzz_files.h"
-#include "file.h"
 #include "tests/files.h"
 #include "tests/round_trip.h"
 

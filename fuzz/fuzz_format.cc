@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "file.h"
+#include "file/file.h"
 #include "format/layout.h"
 #include "fuzz/fuzz_files.h"
 #include "tests/files.h"

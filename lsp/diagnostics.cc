@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "language/status_messages.h"
 #include "language/switches.h"
 #include "lsp/workspace.h"
-#include "status_messages.h"
 
 namespace {
 

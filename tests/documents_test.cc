@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "check/check_failures.h"
+#include "convert/failures.h"
 #include "convert/pass.h"
 #include "format/format_failures.h"
-#include "failures.h"
 #include "language/finding.h"
 #include "tests/files.h"
 

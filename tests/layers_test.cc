@@ -20,6 +20,11 @@ struct Include {
   std::string included;  // as written between the quotes
 };
 
+bool IsCode(const fs::path& path) {
+  std::string ext = path.extension().string();
+  return ext == ".cc" || ext == ".h";
+}
+
 // Every quoted include of every C++ file of the program: the folders
 // below the root that hold its code, and the root's own files.
 std::vector<Include> Includes() {
@@ -30,7 +35,7 @@ std::vector<Include> Includes() {
       files.push_back(entry.path());
   }
   for (const char* dir :
-       {"language", "convert", "check", "format", "lsp", "web"}) {
+       {"language", "file", "convert", "check", "format", "lsp", "web"}) {
     if (!fs::is_directory(root / dir))
       continue;
     for (const auto& entry : fs::directory_iterator(root / dir))
@@ -39,8 +44,7 @@ std::vector<Include> Includes() {
   std::vector<Include> includes;
   const std::regex quoted("^#include \"([^\"]+)\"");
   for (const fs::path& path : files) {
-    std::string ext = path.extension().string();
-    if (ext != ".cc" && ext != ".h")
+    if (!IsCode(path))
       continue;
     std::ifstream in(path);
     std::string line;
@@ -58,11 +62,22 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The file layer: the contract file.h, its rules, its platform halves and
-// the header they share, and the Windows name codec they stand on.
+// The file layer, file/: the contract file.h, its rules, its platform
+// halves and the header they share, the Windows name codec they stand on,
+// and the open input as the reader's source of bytes.
 bool InFileLayer(const std::string& file) {
-  return StartsWith(file, "file.") || StartsWith(file, "file-") ||
-         StartsWith(file, "file_platform.") || StartsWith(file, "file_name.");
+  return StartsWith(file, "file/");
+}
+
+// The top level holds the build, the documents and the folders; each
+// layer's code lives in its own folder.
+TEST(Layers, TheTopLevelHoldsNoCode) {
+  for (const auto& entry : fs::directory_iterator(VELDOR_SOURCE_DIR)) {
+    if (entry.is_regular_file()) {
+      EXPECT_FALSE(IsCode(entry.path()))
+          << entry.path().filename().string() << " stands at the top level";
+    }
+  }
 }
 
 TEST(Layers, TheLanguageIncludesNothingButItself) {
@@ -74,20 +89,24 @@ TEST(Layers, TheLanguageIncludesNothingButItself) {
   }
 }
 
+// The input source is the one place where the file layer meets the
+// language, which stands beside it at the bottom.
 TEST(Layers, TheFileLayerIncludesNothingAboveIt) {
   for (const Include& i : Includes()) {
-    if (InFileLayer(i.file) && !StartsWith(i.file, "file_name_test")) {
-      EXPECT_TRUE(InFileLayer(i.included))
-          << i.file << " includes " << i.included;
-    }
+    if (!InFileLayer(i.file) || StartsWith(i.file, "file/file_name_test"))
+      continue;
+    bool meets_the_language = i.file == "file/input_source.h" &&
+                              StartsWith(i.included, "language/");
+    EXPECT_TRUE(InFileLayer(i.included) || meets_the_language)
+        << i.file << " includes " << i.included;
   }
 }
 
 TEST(Layers, ThePlatformCallsStayInsideTheFileLayer) {
   for (const Include& i : Includes()) {
-    if (i.included == "file_platform.h") {
-      EXPECT_TRUE(i.file == "file.cc" || i.file == "file-posix.cc" ||
-                  i.file == "file-win32.cc")
+    if (i.included == "file/file_platform.h") {
+      EXPECT_TRUE(i.file == "file/file.cc" || i.file == "file/file-posix.cc" ||
+                  i.file == "file/file-win32.cc")
           << i.file << " includes the platform's calls";
     }
   }

@@ -31,7 +31,7 @@ function enumerators(text, name) {
 function failureTable(text, name, statuses) {
   const body = new RegExp(`${name}\\[\\] = \\{([\\s\\S]*?)\\n\\};`).exec(text);
   assert.ok(body, `no table ${name}`);
-  const shared = new Map([...source('status_messages.h').matchAll(
+  const shared = new Map([...source('language/status_messages.h').matchAll(
     /(k\w+Message)\[\] = "((?:[^"\\]|\\.)*)";/g)].map((m) => [m[1], cString(m[2])]));
   return new Map([...body[1].matchAll(/\{(k\w+), (?:"((?:[^"\\]|\\.)*)"|(k\w+Message))\}/g)].map((m) => {
     assert.ok(statuses.has(m[1]), `${name}: ${m[1]} is no status`);
@@ -43,7 +43,7 @@ function failureTable(text, name, statuses) {
 const enumeratorOf = (key) => 'k' + key[0].toUpperCase() + key.slice(1);
 
 test('the converter\'s statuses are the command\'s', () => {
-  const statuses = enumerators(source('failures.h'), 'Status');
+  const statuses = enumerators(source('convert/failures.h'), 'Status');
   for (const [key, number] of Object.entries(STATUS))
     assert.equal(statuses.get(enumeratorOf(key)), number, `STATUS.${key}`);
 });

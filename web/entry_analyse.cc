@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "check/check_failures.h"
+#include "convert/failures.h"
 #include "convert/pass.h"
-#include "failures.h"
 #include "language/finding.h"
 #include "language/program.h"
 

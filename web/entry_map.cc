@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/failures.h"
 #include "convert/output.h"
 #include "convert/pass.h"
-#include "failures.h"
 #include "language/byte_source.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
-#include "file_name.h"
-#include "file_platform.h"
+#include "file/file.h"
+#include "file/file_name.h"
+#include "file/file_platform.h"
 
 namespace {
 

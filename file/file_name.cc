@@ -1,5 +1,5 @@
 // Names as WTF-8 bytes and UTF-16 units.
-#include "file_name.h"
+#include "file/file_name.h"
 
 namespace {
 

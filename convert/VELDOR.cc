@@ -16,11 +16,11 @@
 #include <new>
 #include <string>
 
+#include "convert/failures.h"
 #include "convert/output.h"
 #include "convert/pass.h"
-#include "failures.h"
-#include "file.h"
-#include "input_source.h"
+#include "file/file.h"
+#include "file/input_source.h"
 #include "language/token_reader.h"
 
 // What --help and --version, the only argument, print on standard output.

@@ -3,7 +3,7 @@
 #ifndef VELDOR_FAILURES_H_
 #define VELDOR_FAILURES_H_
 
-#include "status_messages.h"
+#include "language/status_messages.h"
 
 // The exit status of a run; 0 alone means the output is whole.
 enum Status : int {

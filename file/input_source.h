@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "file.h"
+#include "file/file.h"
 #include "language/byte_source.h"
 
 class InputFileSource : public ByteSource {

@@ -1,11 +1,11 @@
 // The rules about the two files and the console that are the same on every
 // platform.
-#include "file.h"
+#include "file/file.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "file_platform.h"
+#include "file/file_platform.h"
 
 InputFile input;
 OutputFile output;

@@ -1,7 +1,7 @@
 // The fatal path.
-#include "failures.h"
+#include "convert/failures.h"
 
-#include "file.h"
+#include "file/file.h"
 
 int Fail(Status status) {
   if (const char* message = MessageOf(kFailures, status))

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file_name.h"
+#include "file/file_name.h"
 
 // The command's main (VELDOR.cc's, or VELDOR-check.cc's for the checker),
 // under the name the Windows build gives it.

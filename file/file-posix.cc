@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file.h"
-#include "file_platform.h"
+#include "file/file.h"
+#include "file/file_platform.h"
 
 namespace {
 
