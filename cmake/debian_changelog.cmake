@@ -3,7 +3,9 @@
 #   ## 1.1.0 (2026-12-23)
 #   - an entry, continued on lines
 #     indented by two spaces
-# and anything before the first "## " heading is its introduction.
+# and anything before the first "## " heading is its introduction. An
+# "## Unreleased" heading above the releases holds what the next release
+# will bring: the package, which is a release, leaves it out.
 #   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=name
 #         -DMAINTAINER="Name <address>" -P debian_changelog.cmake
 
@@ -81,10 +83,13 @@ foreach(line IN LISTS lines)
     set(date_line
       "${weekday}, ${day_digits} ${month_name} ${year} ${hour}:00:00 +0000")
     string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+  elseif(line STREQUAL "## Unreleased" AND NOT version)
+    # Its entries, before any release, are passed over below.
   elseif(line MATCHES "^## ")
     message(FATAL_ERROR "${IN}: a heading that is not \"## VERSION (YYYY-MM-DD)\": ${line}")
   elseif(NOT version OR line STREQUAL "")
-    # The introduction, and the blank lines between entries.
+    # The introduction, the entries not yet released, and the blank lines
+    # between entries.
   elseif(line MATCHES "^- (.*)")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  (.*)")

@@ -190,7 +190,8 @@ changelog)
   # the same.
   command -v dpkg-parsechangelog >/dev/null || skip "no dpkg-parsechangelog"
   md=$source/CHANGELOG.md
-  newest=$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$md" | head -n 1)
+  # An Unreleased section above the releases is not in the package.
+  newest=$(sed -n 's/^## \([0-9][^ ]*\) .*/\1/p' "$md" | head -n 1)
   [ "$newest" = "$version" ] || fail "CHANGELOG.md: newest is $newest"
   gzip -dc "$build/changelog.gz" >"$tmp/changelog"
   [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Source)" = veldor ] ||
@@ -204,7 +205,7 @@ changelog)
   [ "$md_releases" = "$deb_releases" ] ||
     fail "changelog: releases $deb_releases, CHANGELOG.md: $md_releases"
   words() { tr -d '`*-' | tr -s ' \n' '\n\n'; }
-  [ "$(sed '1,/^## /{/^## /!d}; /^## /d' "$md" | words)" = \
+  [ "$(sed '1,/^## [0-9]/{/^## [0-9]/!d}; /^## /d' "$md" | words)" = \
     "$(grep '^    \|^  \* ' "$tmp/changelog" | words)" ] ||
     fail "changelog: entries differ from CHANGELOG.md"
   ;;
