@@ -5,8 +5,9 @@
 #include <utility>
 
 SegmentsTogether::SegmentsTogether(std::vector<ProgramAmong> programs,
-                                   std::string (*show)(const std::string&))
-    : programs_(std::move(programs)), show_(show) {
+                                   std::string (*show)(const std::string&),
+                                   LineOf line_of)
+    : programs_(std::move(programs)), show_(show), line_of_(std::move(line_of)) {
   for (std::size_t i = 0; i < programs_.size(); ++i) {
     stored_[programs_[i].main_name].push_back({i, Position{1, 1, 0}, 0, true});
     for (const Label& label : programs_[i].program->labels)
@@ -43,7 +44,8 @@ void SegmentsTogether::Judge(std::size_t self, Findings* findings) const {
     findings->push_back(MakeFinding(
         FindingKind::kSegmentClash, at, end,
         {show_(name), show_(programs_[other->program].file),
-         std::to_string(other->at.line)}));
+         std::to_string(line_of_ ? line_of_(other->program, other->at)
+                                 : other->at.line)}));
   };
   const ProgramAmong& program = programs_[self];
   clash(program.main_name, Position{1, 1, 0}, 0);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,10 +38,17 @@ struct StoredAt {
 // The segment names of several programs and where each stores them.
 class SegmentsTogether {
  public:
+  // The line, counted from 1, that a finding's text names for a place in
+  // a program (its index among them).
+  using LineOf = std::function<std::uint64_t(std::size_t, const Position&)>;
+
   // `show` writes a name or a file in a finding's text: Shown, as the
   // checker writes them, or ShownText, as an editor shows them.
+  // `line_of`, where given, counts the lines of a segment-clash's text
+  // (as an editor counts them); else they are the model's.
   explicit SegmentsTogether(std::vector<ProgramAmong> programs,
-                            std::string (*show)(const std::string&) = Shown);
+                            std::string (*show)(const std::string&) = Shown,
+                            LineOf line_of = nullptr);
 
   // The first place, in the order of the programs, where a program other
   // than program `self` stores `name`; null where none does.
@@ -59,6 +67,7 @@ class SegmentsTogether {
  private:
   std::vector<ProgramAmong> programs_;
   std::string (*show_)(const std::string&);
+  LineOf line_of_;
   std::unordered_map<std::string, std::vector<StoredAt>> stored_;
 };
 

@@ -372,6 +372,13 @@ std::unique_ptr<ProgramsTogether> Workspace::Together(const std::string& uri,
     among.push_back({listed.file, listed.main_name,
                      &ProgramOf(document, listed.main_name)});
   }
-  together->segments = std::make_unique<SegmentsTogether>(std::move(among), ShownText);
+  // Lines in a text as the client counts them, which a lone CR may part
+  // from the model's.
+  const std::vector<Document*>& documents = together->documents;
+  auto line_of = [&documents](std::size_t program, const Position& at) {
+    return documents[program]->lines.LineOf(at.offset) + 1;
+  };
+  together->segments = std::make_unique<SegmentsTogether>(
+      std::move(among), ShownText, line_of);
   return together;
 }

@@ -513,6 +513,29 @@ test('the programs the settings list are judged together, open or on disk, as th
   }
 });
 
+// The other file's line in a segment-clash is the line the editor shows,
+// which a lone CR before it parts from the checker's.
+test('a segment-clash names the other program\'s line as the client counts lines', async () => {
+  const dir = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-ws-')));
+  fs.writeFileSync(path.join(dir, 'b.txt'), '\\<< 1 \r 2\nGLABEL S \\>>\n');
+  const programs = [{ file: 'a.txt', name: 'A' }, { file: 'b.txt', name: 'B' }];
+  try {
+    for (const [options, line] of [[{}, 3], [{ lineEnds: 'lf' }, 2]]) {
+      const client = await startClient({ rootUri: pathToFileURL(dir).href, options: { ...options, programs } });
+      try {
+        const opened = await client.open(pathToFileURL(path.join(dir, 'a.txt')).href, '\\<< GLABEL S \\>>');
+        assert.deepEqual(opened.diagnostics.map((d) => d.message),
+          [`segment S is stored by b.txt too (line ${line}): on the calculator the program loaded later replaces it; rename one of them`],
+          JSON.stringify(options));
+      } finally {
+        assert.equal(await client.stop(), 0);
+      }
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true });
+  }
+});
+
 // Runs the server on `input`, the raw bytes of the stream, and gives its
 // messages and exit status.
 async function runRaw(input) {
