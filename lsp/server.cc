@@ -22,10 +22,8 @@ namespace {
 // The protocol's kind of text document sync: changes as ranges.
 constexpr int kSyncIncremental = 2;
 
-// The protocol's types of a window/logMessage that reports an error,
-// and a warning.
+// The protocol's type of a window/logMessage that reports an error.
 constexpr int kMessageError = 1;
-constexpr int kMessageWarning = 2;
 
 // The most changes of one didChange the program model follows one by
 // one.
@@ -478,69 +476,6 @@ void Server::ChangeConfiguration(const json& params) {
   }
   if (const json* section = Member(params, {"settings", "veldor"}))
     TakeSettings(*section);
-}
-
-// Reads again from disk the listed programs that changed there and are
-// not open; the listed open ones are then checked again.
-void Server::WatchedFilesChanged(const json& params) {
-  const json* changes = Member(params, {"changes"});
-  if (changes == nullptr || !changes->is_array())
-    throw RequestError{kInvalidParams, "no array changes"};
-  for (const json& change : *changes) {
-    const json* uri = Member(change, {"uri"});
-    if (uri == nullptr || !uri->is_string() || !workspace_.Lists(*uri))
-      continue;
-    TouchWorkspace(*uri);
-  }
-}
-
-// Where `uri` is a listed program: takes its text from the disk where it
-// is not open (and lets the disk's copy go where it is), and checks every
-// listed open document again, since its findings depend on it.
-void Server::TouchWorkspace(const std::string& uri) {
-  if (!workspace_.Lists(uri))
-    return;
-  std::vector<std::string> log;
-  workspace_.Reread(uri, documents_, client_.line_ends, &log);
-  Log(log);
-  workspace_.ListedOpen(documents_, &unpublished_);
-  let_go_ = true;
-}
-
-// Asks the client to tell of changes of the listed programs' files, in
-// place of what it was asked before, where it can be asked and
-// initialized has come.
-void Server::WatchPrograms() {
-  if (!client_.watch_files || !ready_)
-    return;
-  static const char kWatchId[] = "veldor-programs";
-  static const char kMethod[] = "workspace/didChangeWatchedFiles";
-  if (watching_)
-    Send({{"jsonrpc", "2.0"},
-          {"id", next_request_++},
-          {"method", "client/unregisterCapability"},
-          {"params",
-           {{"unregisterations", {{{"id", kWatchId}, {"method", kMethod}}}}}}});
-  json watchers = workspace_.Watchers(client_.relative_patterns);
-  watching_ = !watchers.empty();
-  if (!watching_)
-    return;
-  Send({{"jsonrpc", "2.0"},
-        {"id", next_request_++},
-        {"method", "client/registerCapability"},
-        {"params",
-         {{"registrations",
-           {{{"id", kWatchId},
-             {"method", kMethod},
-             {"registerOptions", {{"watchers", watchers}}}}}}}}});
-}
-
-// Tells the client each of `texts`, warnings for its log.
-void Server::Log(const std::vector<std::string>& texts) {
-  for (const std::string& text : texts)
-    Send({{"jsonrpc", "2.0"},
-          {"method", "window/logMessage"},
-          {"params", {{"type", kMessageWarning}, {"message", text}}}});
 }
 
 // Opens a document, or opens it anew. All of it is read before anything
