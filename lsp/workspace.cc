@@ -270,6 +270,18 @@ void Workspace::ReadOne(const Listed& listed, LineEnds ends,
                                 " bytes, the most a message may be"));
     return;
   }
+  // All the files read together are held to the same bound, so that a
+  // long list holds no more than one message would.
+  std::uintmax_t held = 0;
+  for (const auto& [uri, document] : disk_)
+    held += document.text.size();
+  if (held + size > MaxProgramFile()) {
+    log->push_back("The program " + listed.file + " is not read: with the "
+                   "programs read before it, more than " +
+                   std::to_string(MaxProgramFile()) +
+                   " bytes would be held from disk");
+    return;
+  }
   std::ifstream in(PathOf(path), std::ios::binary);
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(&text[0], static_cast<std::streamsize>(size));

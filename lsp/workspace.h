@@ -33,7 +33,8 @@ bool PathInFolder(const std::string& root, const std::string& file,
                   std::string* path, std::string* why);
 
 // The most bytes of a listed program read from disk: a longer one is
-// refused, as a longer message is.
+// refused, as a longer message is. The programs read from disk together
+// hold no more.
 std::size_t MaxProgramFile();
 
 // The programs of the workspace judged together for one answer: each

@@ -408,9 +408,13 @@ function workspaceFolder() {
   fs.symlinkSync(path.join(outside, 'x.txt'), path.join(dir, 'out.txt'));
   fs.closeSync(fs.openSync(path.join(dir, 'big.txt'), 'w'));
   fs.truncateSync(path.join(dir, 'big.txt'), 64 * 1024 * 1024 + 1);
+  // Each within the bound, but not both together.
+  fs.writeFileSync(path.join(dir, 'wide.txt'), Buffer.alloc(33 * 1024 * 1024, ' '));
+  fs.writeFileSync(path.join(dir, 'wider.txt'), Buffer.alloc(32 * 1024 * 1024, ' '));
   const programs = [{ file: 'a.txt', name: 'A' }, { file: 'lib/b.txt', name: 'B' },
     { file: '../x.txt', name: 'X' }, { file: path.join(outside, 'x.txt'), name: 'X' },
-    { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }, { file: 'none.txt', name: 'X' }];
+    { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }, { file: 'none.txt', name: 'X' },
+    { file: 'wide.txt', name: 'W' }, { file: 'wider.txt', name: 'V' }];
   const remove = () => {
     fs.rmSync(dir, { recursive: true });
     fs.rmSync(outside, { recursive: true });
@@ -449,7 +453,7 @@ test('the programs the settings list are judged together, open or on disk, as th
     await until(() => client.registered.length > 0, 'the server to ask for the programs\' files watched');
     assert.deepEqual(client.registered[0].registrations, [{
       id: 'veldor-programs', method: 'workspace/didChangeWatchedFiles',
-      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt', 'none.txt'].map((pattern) =>
+      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt', 'none.txt', 'wide.txt', 'wider.txt'].map((pattern) =>
         ({ globPattern: { baseUri: pathToFileURL(ws.dir).href, pattern } })) } }]);
     const together = ws.programs.slice(0, 2);
     const opened = await client.open(A, fs.readFileSync(path.join(ws.dir, 'a.txt'), 'utf8'));
@@ -464,7 +468,8 @@ test('the programs the settings list are judged together, open or on disk, as th
       [2, `The program ${ws.programs[3].file} is not read: an absolute path: the files are named relative to the workspace folder`],
       [2, 'The program out.txt is not read: a symbolic link that leads out of the workspace folder'],
       [2, 'The program big.txt is not read: it is longer than 67108864 bytes, the most a message may be'],
-      [2, 'The program none.txt is not read: there is no such file']]);
+      [2, 'The program none.txt is not read: there is no such file'],
+      [2, 'The program wider.txt is not read: with the programs read before it, more than 67108864 bytes would be held from disk']]);
     // Definition, references and hover reach the program on disk.
     const at = (line, character) => ({ textDocument: { uri: A }, position: { line, character } });
     assert.deepEqual(await client.request('textDocument/definition', at(1, 10)),
