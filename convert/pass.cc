@@ -28,7 +28,7 @@ Status EndOfInput(const TokenReader& reader, Status at_end) {
 // Warns on the console when `label` is defined anywhere but the program's
 // top level, that is with the nesting count `depth` not 1.
 void WarnIfNotTopLevel(std::string_view label, std::int64_t depth) {
-  if (depth != 1)
+  if (!IsTopLevel(depth))
     Say(kWarningBeforeName + std::string(label) + kWarningAfterName);
 }
 

@@ -5,6 +5,7 @@
 #define VELDOR_LANGUAGE_KEYWORD_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // True when the first `n` bytes of `token` equal the first `n` of
@@ -46,6 +47,11 @@ inline Keyword KeywordOf(std::string_view token) {
     return Keyword::kJump;
   return Keyword::kNone;
 }
+
+// Whether the nesting count `depth` of programs is the program's top
+// level: inside the outer \<< and no other. A label anywhere else is
+// warned about by the converter and found by the checker.
+inline bool IsTopLevel(std::int64_t depth) { return depth == 1; }
 
 // The step an ordinary token makes in the nesting count of programs: +1
 // when it begins with the opening delimiter "\<<", -1 when it begins with

@@ -406,7 +406,7 @@ bool LiveProgram::Rebuild() {
     if (l.name == main_name_)
       of_tokens.push_back(MakeFinding(FindingKind::kLabelIsMain, l.name_span.start,
                                       l.name_span.end, {Show(l.name)}));
-    if (depth != 1)
+    if (!IsTopLevel(depth))
       of_tokens.push_back(MakeFinding(FindingKind::kNotTopLevel, l.name_span.start,
                                       l.name_span.end,
                                       {Show(l.name), std::to_string(depth)}));

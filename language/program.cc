@@ -199,7 +199,7 @@ void ModelBuilder::TakeLabel(const std::string& name, Span keyword,
         {shown, std::to_string(first->second)});
   if (name == main_name_)
     Add(FindingKind::kLabelIsMain, name_at, {shown});
-  if (depth_ != 1)
+  if (!IsTopLevel(depth_))
     Add(FindingKind::kNotTopLevel, name_at, {shown, std::to_string(depth_)});
   jumps_ahead_.erase(name);
   if (!whole_) {
@@ -350,4 +350,13 @@ ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
                        const ModelOptions& options) {
   ModelBuilder builder(source, main_name, detail, program, options);
   return builder.Build();
+}
+
+const Label* KeptLabel(const Program& program, const std::string& name) {
+  for (auto label = program.labels.rbegin(); label != program.labels.rend();
+       ++label) {
+    if (label->name == name)
+      return &*label;
+  }
+  return nullptr;
 }

@@ -132,4 +132,9 @@ ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
                        ModelDetail detail, Program* program,
                        const ModelOptions& options = {});
 
+// Of the labels of `program` named `name` (compared byte for byte), the
+// one whose segment the calculator keeps: the later definition, whose
+// store comes last. nullptr where no label has the name.
+const Label* KeptLabel(const Program& program, const std::string& name);
+
 #endif  // VELDOR_LANGUAGE_PROGRAM_H_

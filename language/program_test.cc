@@ -85,6 +85,16 @@ TEST(Program, CutsTheSourceIntoTheSegmentsTheCalculatorStores) {
 
 // A token's span runs from its first byte to behind its last, carriage
 // returns inside it included and the one behind it not.
+// Of two labels of one name, the calculator keeps the later one's
+// segment, stored last; names are compared byte for byte.
+TEST(Program, TheLaterDefinitionIsTheOneKept) {
+  Program p = Whole("\\<< GLABEL A GLABEL a GLABEL A GLABEL B \\>>");
+  ASSERT_EQ(p.labels.size(), 4u);
+  EXPECT_EQ(KeptLabel(p, "A"), &p.labels[2]);
+  EXPECT_EQ(KeptLabel(p, "a"), &p.labels[1]);
+  EXPECT_EQ(KeptLabel(p, "C"), nullptr);
+}
+
 TEST(Program, SpansCoverTheWholeToken) {
   const struct {
     std::string text;

@@ -61,6 +61,21 @@ const ClassTable byte_class;
 
 }  // namespace
 
+ByteRole RoleOfByte(unsigned char byte) {
+  switch (byte_class.plain[byte]) {
+    case kWhitespace:
+      return ByteRole::kWhitespace;
+    case kReturn:
+      return ByteRole::kDropped;
+    case kEnd:
+      return ByteRole::kEnd;
+    case kQuote:
+      return ByteRole::kQuote;
+    default:
+      return ByteRole::kTokenByte;
+  }
+}
+
 TokenReader::TokenReader(ByteSource* source, ReaderOptions options)
     : source_(source),
       options_(options),
@@ -259,7 +274,7 @@ const unsigned char* TokenReader::TakePlain(const unsigned char* p,
       ++p;
     if (p == end)
       return p;
-    if (*p == '@') {
+    if (*p == kCommentStart) {
       in_comment_ = true;
       if (options_.deliver_comments) {
         comment_ = true;

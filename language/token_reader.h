@@ -40,6 +40,22 @@ struct Position {
   std::uint64_t offset = 0;
 };
 
+// What a byte is to the reader outside a string: part of a token, or a
+// byte that ends or changes one.
+enum class ByteRole {
+  kTokenByte,
+  kWhitespace,  // separates tokens
+  kDropped,     // a carriage return, dropped wherever it stands
+  kEnd,         // a Ctrl-Z, the end of the input
+  kQuote,       // opens a string
+};
+
+// The role of `byte` outside a string, as the reader takes it.
+ByteRole RoleOfByte(unsigned char byte);
+
+// The byte that opens a comment where a token begins with it.
+constexpr char kCommentStart = '@';
+
 // What a reader is asked to do beyond handing out tokens. The converter
 // asks for neither, and pays nothing for them.
 struct ReaderOptions {

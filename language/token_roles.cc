@@ -63,6 +63,10 @@ bool IsNumber(std::string_view token) {
   return s.empty();
 }
 
+bool IsQuotedName(std::string_view token) {
+  return token.size() >= 2 && token.front() == '\'' && token.back() == '\'';
+}
+
 bool RoleReader::Next() {
   if (!reader_.Next())
     return false;
@@ -95,8 +99,12 @@ bool RoleReader::Next() {
       role_ = TokenRole::kString;
       break;
     case TokenClass::kOther:
-      role_ = IsNumber(reader_.token()) ? TokenRole::kNumber
-                                        : TokenRole::kOther;
+      if (IsNumber(reader_.token()))
+        role_ = TokenRole::kNumber;
+      else if (IsQuotedName(reader_.token()))
+        role_ = TokenRole::kQuotedName;
+      else
+        role_ = TokenRole::kOther;
       break;
   }
   return true;

@@ -22,6 +22,7 @@ enum class TokenRole {
   kClosing,       // begins with \>>
   kString,        // holds a "
   kNumber,        // a real number or a #-integer (IsNumber)
+  kQuotedName,    // a name between ' and ' (IsQuotedName)
   kComment,       // from an @ that begins a token to the end of its line
   kOther,
 };
@@ -33,6 +34,11 @@ enum class TokenRole {
 // base letter h, d or o, in either case). A number is an ordinary token to
 // the converter; the editors colour it.
 bool IsNumber(std::string_view token);
+
+// True when `token` is a quoted name: it begins and ends with ', two
+// bytes at least. An ordinary token to the converter; the page colours
+// it.
+bool IsQuotedName(std::string_view token);
 
 // Reads the tokens of `source` with positions, comments included.
 class RoleReader {

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::string> Roles(const std::string& text) {
   static const char* const kNames[] = {
       "label-keyword", "jump-keyword", "label-name", "jump-name", "opening",
-      "closing",       "string",       "number",     "comment",   "other"};
+      "closing",       "string",       "number",     "name",      "comment",
+      "other"};
   MemorySource source(text);
   RoleReader reader(&source);
   std::vector<std::string> roles;

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   bool written = true;
   Server server([&written](const std::string& body) {
     std::string framed = Framed(body);
-    written = written && WriteOutput(framed.data(), framed.size());
+    written = written && WriteToClient(framed.data(), framed.size());
   });
   MessageReader reader;
   static char block[65536];
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     // No whole message is held: what came is answered with its
     // diagnostics, unless more input waits already, whose changes would
     // make them old at once.
-    if (taken && !InputWaiting()) {
+    if (taken && !ClientInputWaiting()) {
       taken = false;
       server.Flush();
       if (server.TakeLetGo())
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    long n = ReadInput(block, sizeof block);
+    long n = ReadFromClient(block, sizeof block);
     if (n <= 0) {
       std::fputs("VELDOR-lsp: the input ended before exit\n", stderr);
       return 1;

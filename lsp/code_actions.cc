@@ -289,6 +289,10 @@ std::vector<std::string> NearestNames(const std::string& name,
   return names;
 }
 
+json CodeActionOptions(const ClientOptions&) {
+  return {{"codeActionKinds", {"quickfix"}}};
+}
+
 json CodeActions(const DocumentRequest& request) {
   json actions = json::array();
   if (QuickFixesUnwanted(request.params))

@@ -19,4 +19,7 @@ std::vector<std::string> NearestNames(const std::string& name,
 // the range.
 json CodeActions(const DocumentRequest& request);
 
+// The capability codeActionProvider: quick fixes.
+json CodeActionOptions(const ClientOptions& client);
+
 #endif  // VELDOR_LSP_CODE_ACTIONS_H_

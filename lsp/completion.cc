@@ -57,6 +57,8 @@ Offer OfferAt(const std::string& text, std::uint64_t offset,
 
 }  // namespace
 
+json CompletionOptions(const ClientOptions&) { return json::object(); }
+
 json Completion(const DocumentRequest& request) {
   Document& d = *request.document;
   std::uint64_t offset = OffsetParam(request, request.params.at("position"));

@@ -10,4 +10,7 @@
 // nothing in a string, a comment or a new label's name.
 json Completion(const DocumentRequest& request);
 
+// The capability completionProvider: no trigger characters.
+json CompletionOptions(const ClientOptions& client);
+
 #endif  // VELDOR_LSP_COMPLETION_H_

@@ -20,7 +20,7 @@ TextChange Replace(LinePosition start, LinePosition end, std::string text) {
   return change;
 }
 
-TEST(Documents, ChangesApplyOneAfterAnotherAtTheirPositions) {
+TEST(OpenDocuments, ChangesApplyOneAfterAnotherAtTheirPositions) {
   Document d;
   TextChange whole;
   whole.text = "\\<< GOTOGL X\r\n\xF0\x9F\x98\x80 GLABEL Y \\>>";
@@ -37,7 +37,7 @@ TEST(Documents, ChangesApplyOneAfterAnotherAtTheirPositions) {
   EXPECT_EQ(d.lines.lines(), 3u);
 }
 
-TEST(Documents, TheModelIsReadAgainAfterAChangeOfTextOrName) {
+TEST(OpenDocuments, TheModelIsReadAgainAfterAChangeOfTextOrName) {
   Document d;
   TextChange whole;
   whole.text = "\\<< GOTOGL START \\>>";
@@ -68,7 +68,7 @@ TEST(Documents, TheModelIsReadAgainAfterAChangeOfTextOrName) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(Documents, LinesFollowChangesThatJoinOrPartLineEnds) {
+TEST(OpenDocuments, LinesFollowChangesThatJoinOrPartLineEnds) {
   struct Case {
     const char* text;
     LinePosition start;
@@ -99,7 +99,7 @@ TEST(Documents, LinesFollowChangesThatJoinOrPartLineEnds) {
   }
 }
 
-TEST(Documents, LinesFollowRandomChangesAsIfMadeAfresh) {
+TEST(OpenDocuments, LinesFollowRandomChangesAsIfMadeAfresh) {
   std::mt19937 random(7);
   const char kBytes[] = {'a', '\r', '\n', ' '};
   auto some_bytes = [&](int most) {
@@ -126,7 +126,7 @@ TEST(Documents, LinesFollowRandomChangesAsIfMadeAfresh) {
   }
 }
 
-TEST(Documents, PositionsCountedOnFromTheLastChangeGiveTheSameOffsets) {
+TEST(OpenDocuments, PositionsCountedOnFromTheLastChangeGiveTheSameOffsets) {
   // Changes mostly one behind the other on few lines, as a client sends
   // many at once, in UTF-16 over characters of every size.
   std::mt19937 random(3);
@@ -185,7 +185,7 @@ std::string Summary(const Program& program) {
   return out;
 }
 
-TEST(Documents, TheModelFollowsChangesAsIfReadAfresh) {
+TEST(OpenDocuments, TheModelFollowsChangesAsIfReadAfresh) {
   std::mt19937 random(11);
   const char* const pieces[] = {"\\<<", "\\>>", "GLABEL A", "GOTOGL A", "GOTOGL B",
                                 "GLABEL B", "\"s\r\nt", "@ c", "\r\n", "\n", "\r",

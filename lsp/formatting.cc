@@ -214,7 +214,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
-json OnTypeFormattingOptions() {
+json OnTypeFormattingOptions(const ClientOptions&) {
   return {{"firstTriggerCharacter", "\n"},
           {"moreTriggerCharacter", {"D", "T", "P", "E", "N", "L", ">", "}"}}};
 }

@@ -11,7 +11,7 @@
 // line end, and the last letter of each word that closes or continues a
 // structure (END, NEXT, STEP, ELSE, THEN, UNTIL, REPEAT) and the last
 // character of \>> and }.
-json OnTypeFormattingOptions();
+json OnTypeFormattingOptions(const ClientOptions& client);
 
 // textDocument/formatting.
 json Formatting(const DocumentRequest& request);

@@ -71,12 +71,14 @@ NameTarget NameAt(const Program& program, std::uint64_t offset) {
 std::vector<const Label*> DefinitionsOf(const Program& program,
                                         const std::string& name) {
   std::vector<const Label*> found;
+  const Label* kept = KeptLabel(program, name);
+  if (kept == nullptr)
+    return found;
+  found.push_back(kept);
   for (const Label& label : program.labels) {
-    if (label.name == name)
+    if (label.name == name && &label != kept)
       found.push_back(&label);
   }
-  if (found.size() > 1)
-    std::rotate(found.begin(), found.end() - 1, found.end());
   return found;
 }
 

@@ -21,8 +21,8 @@ struct NameTarget {
 NameTarget NameAt(const Program& program, std::uint64_t offset);
 
 // The labels named `name`, compared byte for byte: the one the
-// calculator keeps (the last, whose store comes last) first, then the
-// others in the order they stand.
+// calculator keeps (KeptLabel: the last, whose store comes last) first,
+// then the others in the order they stand.
 std::vector<const Label*> DefinitionsOf(const Program& program,
                                         const std::string& name);
 

@@ -36,6 +36,26 @@ const std::string& StringMember(const json& object, const char* name) {
   return it->get_ref<const std::string&>();
 }
 
+const json& ObjectMember(const json& object, const char* name) {
+  const json* at = Member(object, {name});
+  if (at == nullptr || !at->is_object())
+    throw RequestError{kInvalidParams, std::string("no object ") + name};
+  return *at;
+}
+
+const json* Member(const json& object, std::initializer_list<const char*> path) {
+  const json* at = &object;
+  for (const char* name : path) {
+    if (!at->is_object())
+      return nullptr;
+    auto it = at->find(name);
+    if (it == at->end())
+      return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
 std::uint64_t OffsetParam(const DocumentRequest& request, const json& position) {
   const Document& d = *request.document;
   return d.lines.OffsetOf(d.text, ReadPosition(position),

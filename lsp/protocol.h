@@ -5,6 +5,7 @@
 #define VELDOR_LSP_PROTOCOL_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -99,5 +100,12 @@ LinePosition ReadPosition(const json& position);
 
 // The member `name` of `object` as a string, or InvalidParams.
 const std::string& StringMember(const json& object, const char* name);
+
+// The member `name` of `object` as an object, or InvalidParams.
+const json& ObjectMember(const json& object, const char* name);
+
+// The member at `path` of `object`, or nullptr where any step is missing
+// or not an object.
+const json* Member(const json& object, std::initializer_list<const char*> path);
 
 #endif  // VELDOR_LSP_PROTOCOL_H_

@@ -2,9 +2,9 @@
 #include "lsp/rename.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "language/finding.h"
+#include "language/token_reader.h"
 #include "lsp/navigation.h"
 
 namespace {
@@ -33,28 +33,29 @@ NameTarget RenameTarget(const DocumentRequest& request) {
 std::string WhyNotOneToken(const std::string& name) {
   if (name.empty())
     return "a label name cannot be empty";
-  // What the reader would not read back as one token of these bytes.
+  // The bytes the reader would not read back as part of one token, as
+  // it says, the reason for the first of these roles the name holds.
   struct Refused {
-    std::string_view bytes;
+    ByteRole role;
     const char* why;
   };
   static const Refused kRefused[] = {
-      {" ", "whitespace, which would end the name there"},
-      {"\t", "whitespace, which would end the name there"},
-      {"\n", "whitespace, which would end the name there"},
-      {"\v", "whitespace, which would end the name there"},
-      {"\f", "whitespace, which would end the name there"},
-      {"\"", "a \", which would open a string"},
-      {"\r", "a carriage return, which the reader drops"},
-      {"\x1A", "a Ctrl-Z, which ends the input"},
-      {"\xC2\xA0", "a no-break space (U+00A0), which joins the name to the "
-                   "words around it"},
+      {ByteRole::kWhitespace, "whitespace, which would end the name there"},
+      {ByteRole::kQuote, "a \", which would open a string"},
+      {ByteRole::kDropped, "a carriage return, which the reader drops"},
+      {ByteRole::kEnd, "a Ctrl-Z, which ends the input"},
   };
   for (const Refused& refused : kRefused) {
-    if (name.find(refused.bytes) != std::string::npos)
-      return "a label name cannot hold " + std::string(refused.why);
+    for (unsigned char c : name) {
+      if (RoleOfByte(c) == refused.role)
+        return "a label name cannot hold " + std::string(refused.why);
+    }
   }
-  if (name[0] == '@')
+  // A token as the reader reads it, but one the model finds pasted.
+  if (name.find("\xC2\xA0") != std::string::npos)
+    return "a label name cannot hold a no-break space (U+00A0), which joins "
+           "the name to the words around it";
+  if (name[0] == kCommentStart)
     return "a label name cannot begin with @, which begins a comment";
   return "";
 }
@@ -96,6 +97,12 @@ std::string WhyNoLabelName(const DocumentRequest& request,
              "program";
   }
   return "";
+}
+
+json RenameOptions(const ClientOptions& client) {
+  if (client.prepare_rename)
+    return {{"prepareProvider", true}};
+  return true;
 }
 
 json PrepareRename(const DocumentRequest& request) {

@@ -19,6 +19,10 @@ std::string WhyNoLabelName(const DocumentRequest& request,
                            const std::string& old_name,
                            const std::string& name);
 
+// The capability renameProvider: with prepareRename where the client
+// can ask it.
+json RenameOptions(const ClientOptions& client);
+
 // textDocument/prepareRename and textDocument/rename; a refusal is a
 // RequestError with the reason.
 json PrepareRename(const DocumentRequest& request);

@@ -12,10 +12,12 @@ constexpr int kDeclaration = 1;  // the modifier's bit
 
 }  // namespace
 
-json SemanticTokensLegend() {
-  return {{"tokenTypes",
-           {"keyword", "label", "delimiter", "string", "comment", "number"}},
-          {"tokenModifiers", {"declaration"}}};
+json SemanticTokensOptions(const ClientOptions&) {
+  json legend = {
+      {"tokenTypes",
+       {"keyword", "label", "delimiter", "string", "comment", "number"}},
+      {"tokenModifiers", {"declaration"}}};
+  return {{"legend", legend}, {"full", true}, {"range", true}};
 }
 
 json SemanticTokens(const DocumentRequest& request, bool range) {
@@ -83,6 +85,7 @@ json SemanticTokens(const DocumentRequest& request, bool range) {
       case TokenRole::kComment:
         type = kComment;
         break;
+      case TokenRole::kQuotedName:  // no type in the legend
       case TokenRole::kOther:
         break;
     }

@@ -5,10 +5,11 @@
 
 #include "lsp/protocol.h"
 
-// The legend: the token types, the protocol's own where it has one
+// The capability semanticTokensProvider: whole documents and ranges,
+// and the legend: the token types, the protocol's own where it has one
 // (keyword, string, comment, number), and label and delimiter; the one
 // modifier, declaration, on a label's name where it is defined.
-json SemanticTokensLegend();
+json SemanticTokensOptions(const ClientOptions& client);
 
 // textDocument/semanticTokens/full, and .../range with `range` set.
 json SemanticTokens(const DocumentRequest& request, bool range);

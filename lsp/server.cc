@@ -2,152 +2,20 @@
 // and what is refused before initialize and after shutdown.
 #include "lsp/server.h"
 
-#include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "lsp/body_bounds.h"
-#include "lsp/code_actions.h"
-#include "lsp/completion.h"
 #include "lsp/diagnostics.h"
-#include "lsp/folding.h"
-#include "lsp/formatting.h"
-#include "lsp/hover.h"
-#include "lsp/navigation.h"
-#include "lsp/rename.h"
-#include "lsp/semantic_tokens.h"
+#include "lsp/document_sync.h"
+#include "lsp/routes.h"
+#include "lsp/settings.h"
 
 namespace {
 
-// The protocol's kind of text document sync: changes as ranges.
-constexpr int kSyncIncremental = 2;
-
 // The protocol's type of a window/logMessage that reports an error.
 constexpr int kMessageError = 1;
-
-// The most changes of one didChange the program model follows one by
-// one.
-constexpr std::size_t kChangesFollowed = 16;
-
-// The member at `path` of `object`, or nullptr where any step is missing
-// or not an object.
-const json* Member(const json& object, std::initializer_list<const char*> path) {
-  const json* at = &object;
-  for (const char* name : path) {
-    if (!at->is_object())
-      return nullptr;
-    auto it = at->find(name);
-    if (it == at->end())
-      return nullptr;
-    at = &*it;
-  }
-  return at;
-}
-
-// Whether the member at `path` is true.
-bool Flag(const json& object, std::initializer_list<const char*> path) {
-  const json* at = Member(object, path);
-  return at != nullptr && at->is_boolean() && at->get<bool>();
-}
-
-// Whether the member at `path` is an array that holds `value`.
-bool Lists(const json& object, std::initializer_list<const char*> path,
-           const char* value) {
-  const json* at = Member(object, path);
-  if (at == nullptr || !at->is_array())
-    return false;
-  for (const json& item : *at) {
-    if (item == value)
-      return true;
-  }
-  return false;
-}
-
-// The member `name` of `object` as an object, or InvalidParams.
-const json& ObjectMember(const json& object, const char* name) {
-  const json* at = Member(object, {name});
-  if (at == nullptr || !at->is_object())
-    throw RequestError{kInvalidParams, std::string("no object ") + name};
-  return *at;
-}
-
-// A change as the client sent it, every part of it read; InvalidParams
-// where one is missing or of the wrong type.
-TextChange ReadChange(const json& change) {
-  if (!change.is_object())
-    throw RequestError{kInvalidParams, "a change must be an object"};
-  TextChange c;
-  c.text = StringMember(change, "text");
-  if (change.contains("range")) {
-    const json& range = ObjectMember(change, "range");
-    c.whole = false;
-    c.start = ReadPosition(ObjectMember(range, "start"));
-    c.end = ReadPosition(ObjectMember(range, "end"));
-  }
-  return c;
-}
-
-// The features that answer a request about one open document.
-using Feature = json (*)(const DocumentRequest&);
-struct DocumentFeature {
-  const char* method;
-  Feature answer;
-};
-json FullTokens(const DocumentRequest& r) { return SemanticTokens(r, false); }
-json RangeTokens(const DocumentRequest& r) { return SemanticTokens(r, true); }
-constexpr DocumentFeature kDocumentFeatures[] = {
-    {"textDocument/definition", Definition},
-    {"textDocument/references", References},
-    {"textDocument/documentHighlight", Highlights},
-    {"textDocument/documentSymbol", Symbols},
-    {"textDocument/prepareRename", PrepareRename},
-    {"textDocument/rename", Rename},
-    {"textDocument/hover", Hover},
-    {"textDocument/completion", Completion},
-    {"textDocument/foldingRange", FoldingRanges},
-    {"textDocument/semanticTokens/full", FullTokens},
-    {"textDocument/semanticTokens/range", RangeTokens},
-    {"textDocument/codeAction", CodeActions},
-    {"textDocument/formatting", Formatting},
-    {"textDocument/rangeFormatting", RangeFormatting},
-    {"textDocument/onTypeFormatting", OnTypeFormatting},
-};
-
-// A name, and the lines it stands for.
-struct KnownLineEnds {
-  const char* name;
-  LineEnds ends;
-};
-// The values of the initialization option lineEnds.
-constexpr KnownLineEnds kLineEndsOptions[] = {
-    {"lf", LineEnds::kLineFeed},
-    {"protocol", LineEnds::kProtocol},
-};
-// Clients by the name they give in clientInfo: Neovim, newer Eglot and
-// Helix end lines at line feeds alone, VS Code as the protocol does.
-constexpr KnownLineEnds kClientLineEnds[] = {
-    {"Neovim", LineEnds::kLineFeed},
-    {"Eglot", LineEnds::kLineFeed},
-    {"helix", LineEnds::kLineFeed},
-    {"Visual Studio Code", LineEnds::kProtocol},
-};
-
-// Takes the line ends of `value` where it is a name of `table`; false
-// where it is none.
-template <std::size_t N>
-bool TakeKnown(const json* value, const KnownLineEnds (&table)[N],
-               ClientOptions* client) {
-  if (value == nullptr || !value->is_string())
-    return false;
-  for (const KnownLineEnds& known : table) {
-    if (*value == known.name) {
-      client->line_ends = known.ends;
-      client->line_ends_known = true;
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -262,7 +130,7 @@ void Server::Request(const json& id, const std::string& method,
       // not offered.
     }
     initialized_ = true;
-    Reply(id, {{"capabilities", Capabilities()},
+    Reply(id, {{"capabilities", Capabilities(client_)},
                {"serverInfo",
                 {{"name", "VELDOR-lsp"}, {"version", VELDOR_VERSION}}}});
     return;
@@ -291,21 +159,19 @@ void Server::Request(const json& id, const std::string& method,
 
 // The result of a request about a document, or a RequestError.
 json Server::Answer(const std::string& method, const json& params) {
-  for (const DocumentFeature& feature : kDocumentFeatures) {
-    if (method != feature.method)
-      continue;
-    const std::string& uri = StringMember(params.at("textDocument"), "uri");
-    auto document = documents_.find(uri);
-    if (document == documents_.end())
-      throw RequestError{kInvalidParams, "not an open document: " + uri};
-    std::unique_ptr<ProgramsTogether> together =
-        workspace_.Together(uri, &documents_);
-    DocumentRequest request{uri, &document->second,
-                            workspace_.MainNameOf(uri, main_name_), client_,
-                            params, together.get()};
-    return feature.answer(request);
-  }
-  throw RequestError{kMethodNotFound, "no method " + method};
+  const Route* route = RouteOf(method);
+  if (route == nullptr)
+    throw RequestError{kMethodNotFound, "no method " + method};
+  const std::string& uri = StringMember(params.at("textDocument"), "uri");
+  auto document = documents_.find(uri);
+  if (document == documents_.end())
+    throw RequestError{kInvalidParams, "not an open document: " + uri};
+  std::unique_ptr<ProgramsTogether> together =
+      workspace_.Together(uri, &documents_);
+  DocumentRequest request{uri, &document->second,
+                          workspace_.MainNameOf(uri, main_name_), client_,
+                          params, together.get()};
+  return route->answer(request);
 }
 
 void Server::Notification(const std::string& method, const json& params) {
@@ -372,64 +238,10 @@ void Server::Response(const json& message) {
 }
 
 void Server::Initialize(const json& params) {
-  if (!params.is_object())
-    return;
-  static const json kNone = json::object();
-  const json* found = Member(params, {"capabilities"});
-  const json& c = found != nullptr ? *found : kNone;
-  if (Lists(c, {"general", "positionEncodings"}, "utf-8"))
-    client_.encoding = Encoding::kUtf8;
-  client_.markdown_hover =
-      Lists(c, {"textDocument", "hover", "contentFormat"}, "markdown");
-  client_.hierarchical_symbols = Flag(
-      c, {"textDocument", "documentSymbol", "hierarchicalDocumentSymbolSupport"});
-  client_.line_folding_only =
-      Flag(c, {"textDocument", "foldingRange", "lineFoldingOnly"});
-  client_.configuration = Flag(c, {"workspace", "configuration"});
-  client_.watch_files =
-      Flag(c, {"workspace", "didChangeWatchedFiles", "dynamicRegistration"});
-  client_.relative_patterns =
-      Flag(c, {"workspace", "didChangeWatchedFiles", "relativePatternSupport"});
-  client_.prepare_rename = Flag(c, {"textDocument", "rename", "prepareSupport"});
-  TakeLineEnds(params);
+  ReadClientOptions(params, &client_);
   workspace_.TakeFolder(params);
   if (const json* options = Member(params, {"initializationOptions"}))
     TakeSettings(*options);
-}
-
-// How the client counts lines: as its initialization option lineEnds
-// says, else as the client is known to count them by its name, else not
-// known.
-void Server::TakeLineEnds(const json& params) {
-  if (TakeKnown(Member(params, {"initializationOptions", "lineEnds"}),
-                kLineEndsOptions, &client_))
-    return;
-  TakeKnown(Member(params, {"clientInfo", "name"}), kClientLineEnds, &client_);
-}
-
-json Server::Capabilities() const {
-  json rename = true;
-  if (client_.prepare_rename)
-    rename = {{"prepareProvider", true}};
-  return {
-      {"positionEncoding",
-       client_.encoding == Encoding::kUtf8 ? "utf-8" : "utf-16"},
-      {"textDocumentSync", {{"openClose", true}, {"change", kSyncIncremental}}},
-      {"definitionProvider", true},
-      {"referencesProvider", true},
-      {"documentHighlightProvider", true},
-      {"documentSymbolProvider", true},
-      {"renameProvider", rename},
-      {"hoverProvider", true},
-      {"completionProvider", json::object()},
-      {"foldingRangeProvider", true},
-      {"semanticTokensProvider",
-       {{"legend", SemanticTokensLegend()}, {"full", true}, {"range", true}}},
-      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-      {"documentFormattingProvider", true},
-      {"documentRangeFormattingProvider", true},
-      {"documentOnTypeFormattingProvider", OnTypeFormattingOptions()},
-  };
 }
 
 // Takes the main function's name and the workspace's programs from
@@ -443,12 +255,11 @@ void Server::TakeSettings(const json& settings) {
     Log(log);
     WatchPrograms();
   }
-  const json* name = Member(settings, {"mainFunctionName"});
-  if (!listed && (name == nullptr || !name->is_string() ||
-                  name->get_ref<const std::string&>() == main_name_))
+  const std::string* name = MainFunctionName(settings);
+  if (!listed && (name == nullptr || *name == main_name_))
     return;
-  if (name != nullptr && name->is_string())
-    main_name_ = name->get<std::string>();
+  if (name != nullptr)
+    main_name_ = *name;
   let_go_ = !documents_.empty();  // every model is read again
   for (const auto& [uri, document] : documents_)
     unpublished_.insert(uri);
@@ -461,10 +272,7 @@ void Server::AskConfiguration() {
     return;
   std::int64_t id = next_request_++;
   asked_configuration_.insert(id);
-  Send({{"jsonrpc", "2.0"},
-        {"id", id},
-        {"method", "workspace/configuration"},
-        {"params", {{"items", {{{"section", "veldor"}}}}}}});
+  Send(ConfigurationRequest(id));
 }
 
 void Server::ChangeConfiguration(const json& params) {
@@ -478,72 +286,32 @@ void Server::ChangeConfiguration(const json& params) {
     TakeSettings(*section);
 }
 
-// Opens a document, or opens it anew. All of it is read before anything
-// changes: one that cannot be leaves the document as it was.
 void Server::Open(const json& params) {
-  const json& item = ObjectMember(params, "textDocument");
-  const std::string& uri = StringMember(item, "uri");
-  Document document;
-  document.text = StringMember(item, "text");
-  document.lines = LineIndex(document.text, client_.line_ends);
-  const json* version = Member(item, {"version"});
-  if (version != nullptr && version->is_number_integer())
-    document.version = version->get<std::int64_t>();
-  documents_[uri] = std::move(document);
+  std::string uri = OpenDocument(params, client_, &documents_);
   unpublished_.insert(uri);
   TouchWorkspace(uri);
 }
 
-// Applies the changes of a document in order, each on the text the ones
-// before it left. All are read before the first is applied: where one
-// cannot be, none is, and the version stays.
 void Server::Change(const json& params) {
-  const json& item = ObjectMember(params, "textDocument");
-  const std::string& uri = StringMember(item, "uri");
-  auto document = documents_.find(uri);
-  if (document == documents_.end())
-    throw RequestError{kInvalidParams, "not an open document"};
-  const json* changes = Member(params, {"contentChanges"});
-  if (changes == nullptr || !changes->is_array())
-    throw RequestError{kInvalidParams, "no array contentChanges"};
-  std::vector<TextChange> read;
-  for (const json& change : *changes) {
-    try {
-      read.push_back(ReadChange(change));
-    } catch (const RequestError& e) {
-      throw RequestError{e.code, "change " + std::to_string(read.size() + 1) +
-                                     " of " + std::to_string(changes->size()) +
-                                     ": " + e.message};
-    }
-  }
-  // Each change stands on the text the ones before it left. The model
-  // follows a few; after many it is read once, when next asked for.
-  if (read.size() > kChangesFollowed)
-    document->second.program.reset();
-  for (const TextChange& c : read)
-    ApplyChange(&document->second, c, client_.encoding);
-  const json* version = Member(item, {"version"});
-  if (version != nullptr && version->is_number_integer())
-    document->second.version = version->get<std::int64_t>();
-  // A model the changes could not follow is read again.
-  let_go_ |= document->second.program == nullptr;
-  unpublished_.insert(uri);
+  ChangedDocument changed = ChangeDocument(params, client_, &documents_);
+  let_go_ |= changed.model_let_go;
+  unpublished_.insert(changed.uri);
   // The others listed with it are judged against its new text.
   workspace_.ListedOpen(documents_, &unpublished_);
 }
 
 void Server::Close(const json& params) {
-  const std::string& uri = StringMember(ObjectMember(params, "textDocument"), "uri");
-  if (documents_.erase(uri) == 0)
+  std::optional<std::string> uri = CloseDocument(params, &documents_);
+  if (!uri)
     return;
-  unpublished_.erase(uri);
+  unpublished_.erase(*uri);
   let_go_ = true;
   // Its text is the disk's again.
-  TouchWorkspace(uri);
+  TouchWorkspace(*uri);
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
-        {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+        {"params", {{"uri", *uri}, {"diagnostics", json::array()}}}});
 }
 
 void Server::Flush() {

@@ -14,10 +14,8 @@
 #include "lsp/documents.h"
 #include "lsp/framing.h"
 #include "lsp/protocol.h"
+#include "lsp/settings.h"
 #include "lsp/workspace.h"
-
-// The main function's name until the client's settings give another.
-inline constexpr char kDefaultMainName[] = "MAIN";
 
 class Server {
  public:
@@ -50,8 +48,6 @@ class Server {
   void Notification(const std::string& method, const json& params);
   void Response(const json& message);
   void Initialize(const json& params);
-  void TakeLineEnds(const json& params);
-  json Capabilities() const;
   void Open(const json& params);
   void Change(const json& params);
   void Close(const json& params);

@@ -78,6 +78,52 @@ TEST_F(ServerTest, RequestsBeforeInitializeAreRefusedAndNotificationsDropped) {
   EXPECT_EQ(ErrorOf(Send(Request(2, "initialize"))), kInvalidRequest);
 }
 
+// The capabilities are made from the table of requests: the answer
+// stays the one clients have been given, rename with or without its
+// preparation as the client can ask it.
+TEST_F(ServerTest, InitializeAnnouncesEveryRequestItAnswers) {
+  const std::string rest =
+      R"("definitionProvider":true,"documentFormattingProvider":true,)"
+      R"("documentHighlightProvider":true,"documentOnTypeFormattingProvider":)"
+      R"({"firstTriggerCharacter":"\n","moreTriggerCharacter":)"
+      R"(["D","T","P","E","N","L",">","}"]},"documentRangeFormattingProvider":)"
+      R"(true,"documentSymbolProvider":true,"foldingRangeProvider":true,)"
+      R"("hoverProvider":true,"positionEncoding":"%s","referencesProvider":)"
+      R"(true,"renameProvider":%s,"semanticTokensProvider":{"full":true,)"
+      R"("legend":{"tokenModifiers":["declaration"],"tokenTypes":["keyword",)"
+      R"("label","delimiter","string","comment","number"]},"range":true},)"
+      R"("textDocumentSync":{"change":2,"openClose":true}})";
+  const std::string head =
+      R"({"codeActionProvider":{"codeActionKinds":["quickfix"]},)"
+      R"("completionProvider":{},)";
+  struct Case {
+    json capabilities;
+    const char* encoding;
+    const char* rename;
+  };
+  const Case cases[] = {
+      {json::object(), "utf-16", "true"},
+      {{{"general", {{"positionEncodings", {"utf-8"}}}},
+        {"textDocument", {{"rename", {{"prepareSupport", true}}}}}},
+       "utf-8",
+       R"({"prepareProvider":true})"},
+  };
+  for (const Case& c : cases) {
+    Server fresh([this](const std::string& body) {
+      sent.push_back(json::parse(body));
+    });
+    sent.clear();
+    fresh.Take({Frame::kMessage,
+                Request(1, "initialize", {{"capabilities", c.capabilities}})
+                    .dump()});
+    ASSERT_EQ(sent.size(), 1u);
+    std::string expected = head + rest;
+    expected.replace(expected.find("%s"), 2, c.encoding);
+    expected.replace(expected.find("%s"), 2, c.rename);
+    EXPECT_EQ(sent[0]["result"]["capabilities"].dump(), expected);
+  }
+}
+
 TEST_F(ServerTest, WhatIsNoProperMessageIsAnsweredAndTheServerGoesOn) {
   Initialize();
   struct Case {

@@ -11,7 +11,7 @@ void PrepareStreams() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-long ReadInput(char* buf, std::size_t size) {
+long ReadFromClient(char* buf, std::size_t size) {
   for (;;) {
     ssize_t n = read(0, buf, size);
     if (n >= 0)
@@ -21,7 +21,7 @@ long ReadInput(char* buf, std::size_t size) {
   }
 }
 
-bool InputWaiting() {
+bool ClientInputWaiting() {
   pollfd input = {0, POLLIN, 0};
   int n;
   do {
@@ -31,7 +31,7 @@ bool InputWaiting() {
   return n > 0 && (input.revents & POLLIN) != 0;
 }
 
-bool WriteOutput(const char* data, std::size_t size) {
+bool WriteToClient(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(1, data, size);
     if (n < 0 && errno == EINTR)

@@ -17,12 +17,12 @@ void PrepareStreams() {
   _setmode(2, _O_BINARY);
 }
 
-long ReadInput(char* buf, std::size_t size) {
+long ReadFromClient(char* buf, std::size_t size) {
   unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
   return _read(0, buf, count);
 }
 
-bool InputWaiting() {
+bool ClientInputWaiting() {
   // A client's pipe tells how many bytes it holds; any other input is
   // taken as holding none, and the diagnostics go out at once.
   DWORD available = 0;
@@ -31,7 +31,7 @@ bool InputWaiting() {
          available > 0;
 }
 
-bool WriteOutput(const char* data, std::size_t size) {
+bool WriteToClient(const char* data, std::size_t size) {
   while (size > 0) {
     unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
     int n = _write(1, data, count);

@@ -12,13 +12,13 @@ void PrepareStreams();
 
 // Reads up to `size` bytes of standard input: the count, 0 at its end,
 // -1 when the read failed.
-long ReadInput(char* buf, std::size_t size);
+long ReadFromClient(char* buf, std::size_t size);
 
 // Whether standard input has bytes that a read would give at once,
 // without waiting for the client. False where that cannot be told.
-bool InputWaiting();
+bool ClientInputWaiting();
 
 // Writes all `size` bytes to standard output. False when that failed.
-bool WriteOutput(const char* data, std::size_t size);
+bool WriteToClient(const char* data, std::size_t size);
 
 #endif  // VELDOR_LSP_STREAM_H_

@@ -23,7 +23,7 @@ std::string Shown(const char* message) {
   return m;
 }
 
-TEST(Documents, NameEveryFailureWithItsStatus) {
+TEST(ReadmeAndManualPages, NameEveryFailureWithItsStatus) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR.1.in");
@@ -61,7 +61,7 @@ std::string InPage(const std::string& text) {
   return out;
 }
 
-TEST(Documents, NameEveryCheckerFailureWithItsStatus) {
+TEST(ReadmeAndManualPages, NameEveryCheckerFailureWithItsStatus) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
@@ -94,7 +94,7 @@ std::string InTable(const std::string& text) {
   return out;
 }
 
-TEST(Documents, NameEveryFormatterFailureWithItsStatus) {
+TEST(ReadmeAndManualPages, NameEveryFormatterFailureWithItsStatus) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR-format.1.in");
@@ -121,7 +121,7 @@ TEST(Documents, NameEveryFormatterFailureWithItsStatus) {
 // Every kind of finding has its row in the README's table of kinds and
 // its entry under FINDINGS in the checker's manual page, each saying
 // where it is an error.
-TEST(Documents, NameEveryKindOfFinding) {
+TEST(ReadmeAndManualPages, NameEveryKindOfFinding) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
@@ -159,7 +159,7 @@ int Count(const std::string& doc, const std::string& text) {
 
 // Every Vim makeprg they give quotes the file name for the shell (%:S),
 // so that a name with a space stays one argument.
-TEST(Documents, GiveAMakeprgThatKeepsTheFileNameWhole) {
+TEST(ReadmeAndManualPages, GiveAMakeprgThatKeepsTheFileNameWhole) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
@@ -172,7 +172,7 @@ TEST(Documents, GiveAMakeprgThatKeepsTheFileNameWhole) {
 
 // The README's command for the arm64 build leaves out the cases that
 // .ci/run leaves out under the emulator, so that it passes as given.
-TEST(Documents, GiveTheArm64TestCommandAsCiRunsIt) {
+TEST(ReadmeAndManualPages, GiveTheArm64TestCommandAsCiRunsIt) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   std::istringstream ci(ReadFile(source + "/.ci/run"));
@@ -196,7 +196,7 @@ TEST(Documents, GiveTheArm64TestCommandAsCiRunsIt) {
 
 // The README's end-to-end command under wine is the one .ci/run runs,
 // its filter included, so that it passes as given.
-TEST(Documents, GiveTheWindowsTestCommandAsCiRunsIt) {
+TEST(ReadmeAndManualPages, GiveTheWindowsTestCommandAsCiRunsIt) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string ci = ReadFile(source + "/.ci/run");
@@ -214,7 +214,7 @@ TEST(Documents, GiveTheWindowsTestCommandAsCiRunsIt) {
   EXPECT_NE(block.find(ci_line + "\n"), std::string::npos) << block;
 }
 
-TEST(Documents, GiveTheWarningAsPrinted) {
+TEST(ReadmeAndManualPages, GiveTheWarningAsPrinted) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
   const std::string page = ReadFile(source + "/doc/VELDOR.1.in");

@@ -1,13 +1,16 @@
 // The table of token cases, tests/token_cases.json, through the token
 // reader: every case gives exactly the tokens the table lists, each at its
-// byte offset, and each is what the table's class says the converter
-// makes of it; and through the role reader that the language server
-// colours by, which tells numbers from other tokens. The web page's
-// highlighter is held to the same table (web/highlight_test.mjs), so that
-// they cannot drift apart.
+// byte offset, and each of the class the language's tests of a token give
+// it; and through the role reader that the language server colours by,
+// each token of the role the table gives it. Every role is a class of its
+// own, so that no test here maps two to one. The server's semantic tokens
+// (lsp/semantic_tokens_test.cc), the web page's highlighter
+// (web/highlight_test.mjs) and the editors' grammars are held to the same
+// table, so that they cannot drift apart.
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,18 +40,20 @@ void PrintTo(const Token& t, std::ostream* os) {
   *os << "[" << t.offset << ", \"" << t.text << "\", " << t.kind << "]";
 }
 
-// What the converter makes of the token `text`, read right after a
-// keyword or not: the table's class of it, from the language's own
-// classification. Numbers, quoted names and other tokens are only colours
-// to the page: to the converter they are all ordinary tokens, "ordinary"
-// here.
-std::string ConverterClass(const std::string& text, bool after_keyword) {
-  if (after_keyword)
+// The class of the token `text` by the language's tests of a token, read
+// right after the keyword `before` (kNone: after none). To the converter
+// a number, a quoted name and any other token are one ordinary token
+// (TokenClass::kOther); the language tells them apart for the editors.
+std::string LanguageClass(const std::string& text, Keyword before) {
+  if (before == Keyword::kLabel)
     return "label-name";
+  if (before == Keyword::kJump)
+    return "jump-name";
   switch (ClassOf(text)) {
     case TokenClass::kLabelKeyword:
+      return "label-keyword";
     case TokenClass::kJumpKeyword:
-      return "keyword";
+      return "jump-keyword";
     case TokenClass::kOpening:
       return "opening";
     case TokenClass::kClosing:
@@ -58,14 +63,11 @@ std::string ConverterClass(const std::string& text, bool after_keyword) {
     case TokenClass::kOther:
       break;
   }
-  return "ordinary";
-}
-
-// The table's class as the converter sees it.
-std::string AsConverterClass(const std::string& kind) {
-  if (kind == "number" || kind == "name" || kind == "other")
-    return "ordinary";
-  return kind;
+  if (IsNumber(text))
+    return "number";
+  if (IsQuotedName(text))
+    return "name";
+  return "other";
 }
 
 // The bytes of `input` from `start` to `end`, carriage returns dropped.
@@ -85,7 +87,7 @@ std::pair<std::vector<Token>, bool> ReadTokens(const std::string& input) {
   MemorySource source(input);
   TokenReader reader(&source, ReaderOptions{true, true});
   std::vector<Token> tokens;
-  bool after_keyword = false;
+  Keyword before = Keyword::kNone;
   while (reader.Next()) {
     std::uint64_t offset = reader.start().offset;
     if (reader.IsComment()) {
@@ -94,28 +96,23 @@ std::pair<std::vector<Token>, bool> ReadTokens(const std::string& input) {
       continue;
     }
     std::string text(reader.token());
-    std::string kind = ConverterClass(text, after_keyword);
-    after_keyword = kind == "keyword";
-    tokens.push_back({offset, text, kind});
+    tokens.push_back({offset, text, LanguageClass(text, before)});
+    before = before == Keyword::kNone ? KeywordOf(text) : Keyword::kNone;
   }
   return {tokens, reader.EndedInsideString()};
-}
-
-// The table's class as the role reader tells it: a quoted name has no
-// role of its own there, and is other.
-std::string AsRoleClass(const std::string& kind) {
-  return kind == "name" ? "other" : kind;
 }
 
 // The table's class of the role `role`.
 std::string ClassOfRole(TokenRole role) {
   switch (role) {
     case TokenRole::kLabelKeyword:
+      return "label-keyword";
     case TokenRole::kJumpKeyword:
-      return "keyword";
+      return "jump-keyword";
     case TokenRole::kLabelName:
-    case TokenRole::kJumpName:
       return "label-name";
+    case TokenRole::kJumpName:
+      return "jump-name";
     case TokenRole::kOpening:
       return "opening";
     case TokenRole::kClosing:
@@ -124,6 +121,8 @@ std::string ClassOfRole(TokenRole role) {
       return "string";
     case TokenRole::kNumber:
       return "number";
+    case TokenRole::kQuotedName:
+      return "name";
     case TokenRole::kComment:
       return "comment";
     case TokenRole::kOther:
@@ -149,9 +148,9 @@ std::pair<std::vector<Token>, bool> ReadRoles(const std::string& input) {
 }
 
 // The table's cases, each checked against what `read` gives for its
-// input, its classes first mapped by `as_class`.
-template <typename Read, typename AsClass>
-void ExpectEveryCase(Read read, AsClass as_class) {
+// input.
+template <typename Read>
+void ExpectEveryCase(Read read) {
   const std::string text =
       ReadFile(std::string(VELDOR_SOURCE_DIR) + "/tests/token_cases.json");
   ASSERT_FALSE(text.empty()) << "no tests/token_cases.json";
@@ -167,7 +166,7 @@ void ExpectEveryCase(Read read, AsClass as_class) {
     for (const nlohmann::json& t : c["tokens"]) {
       ASSERT_EQ(t.size(), 3u);
       want.push_back({t[0].get<std::uint64_t>(), t[1].get<std::string>(),
-                      as_class(t[2].get<std::string>())});
+                      t[2].get<std::string>()});
     }
     const bool unclosed = c.value("unclosed", false);
     auto [got, ended_in_string] = read(c["input"].get<std::string>());
@@ -177,11 +176,27 @@ void ExpectEveryCase(Read read, AsClass as_class) {
 }
 
 TEST(TokenCases, TheReaderGivesEveryCaseItsTokens) {
-  ExpectEveryCase(ReadTokens, AsConverterClass);
+  ExpectEveryCase(ReadTokens);
 }
 
 TEST(TokenCases, TheServersRolesGiveEveryCaseItsClasses) {
-  ExpectEveryCase(ReadRoles, AsRoleClass);
+  ExpectEveryCase(ReadRoles);
+}
+
+// Each class the table describes is a role of its own that some case
+// shows, and the cases use no other.
+TEST(TokenCases, EveryRoleIsAClassOfItsOwnThatACaseShows) {
+  const nlohmann::json table = nlohmann::json::parse(
+      ReadFile(std::string(VELDOR_SOURCE_DIR) + "/tests/token_cases.json"));
+  std::set<std::string> described;
+  for (const auto& [name, about] : table["classes"].items())
+    described.insert(name);
+  std::set<std::string> shown;
+  for (const nlohmann::json& c : table["cases"]) {
+    for (const Token& t : ReadRoles(c["input"].get<std::string>()).first)
+      shown.insert(t.kind);
+  }
+  EXPECT_EQ(shown, described);
 }
 
 }  // namespace

@@ -9,83 +9,63 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "check/check_failures.h"
 #include "convert/failures.h"
 #include "convert/pass.h"
 #include "language/finding.h"
+#include "language/keyword.h"
 #include "language/program.h"
 
 namespace {
+
+// The answers are JSON with their members in the order written.
+using json = nlohmann::ordered_json;
 
 // The JSON text the last call gave, kept until the next call.
 std::string answer;
 
 // `bytes` as a JSON string of one character per byte: a byte of 0x80 and
-// above is the character of that number (\u00XX), so that the answer is
-// ASCII and no byte of a name that is not UTF-8 is lost; the page decodes
-// the bytes as it shows them.
-void AddString(std::string* json, std::string_view bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  *json += '"';
+// above is the character of that number (U+0080 to U+00FF, which the
+// dump writes as \u00XX), so that the answer is ASCII and no byte of a
+// name that is not UTF-8 is lost; the page decodes the bytes as it shows
+// them.
+json Bytes(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
   for (unsigned char c : bytes) {
-    if (c == '"' || c == '\\') {
-      *json += '\\';
-      *json += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f) {
-      *json += "\\u00";
-      *json += kHex[c >> 4];
-      *json += kHex[c & 15];
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
     } else {
-      *json += static_cast<char>(c);
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  *json += '"';
+  return utf8;
 }
 
-// `"name":` then the value as given.
-void AddField(std::string* json, const char* name, const std::string& value,
-              bool first = false) {
-  if (!first)
-    *json += ',';
-  AddString(json, name);
-  *json += ':';
-  *json += value;
-}
-
-std::string Quoted(std::string_view bytes) {
-  std::string s;
-  AddString(&s, bytes);
-  return s;
+// `value` as the answer's text, all of it ASCII.
+const char* Answer(const json& value) {
+  answer = value.dump(-1, ' ', true);
+  return answer.c_str();
 }
 
 // A position and the offset behind the token: line, column, offset, end.
-std::string Place(Position at, std::uint64_t end) {
-  std::string json = "{";
-  AddField(&json, "line", std::to_string(at.line), true);
-  AddField(&json, "column", std::to_string(at.column));
-  AddField(&json, "offset", std::to_string(at.offset));
-  AddField(&json, "end", std::to_string(end));
-  return json + "}";
-}
-
-// Starts an object in a list: a comma before every one but the first.
-void StartItem(std::string* json) {
-  if (json->back() == '}')
-    *json += ',';
-  *json += '{';
+json Place(Position at, std::uint64_t end) {
+  return {{"line", at.line},
+          {"column", at.column},
+          {"offset", at.offset},
+          {"end", end}};
 }
 
 // A table of statuses and their messages, as a list.
 template <std::size_t N>
-std::string StatusTable(const StatusMessage (&table)[N]) {
-  std::string json = "[";
-  for (const StatusMessage& f : table) {
-    StartItem(&json);
-    AddField(&json, "status", std::to_string(f.status), true);
-    AddField(&json, "message", Quoted(f.message));
-    json += '}';
-  }
-  return json + "]";
+json StatusTable(const StatusMessage (&table)[N]) {
+  json list = json::array();
+  for (const StatusMessage& f : table)
+    list.push_back({{"status", f.status}, {"message", Bytes(f.message)}});
+  return list;
 }
 
 const char* SeverityName(Severity severity) {
@@ -129,80 +109,62 @@ extern "C" const char* veldor_analyse(const char* text, unsigned long size,
   ReadStatus status =
       ReadProgram(&source, main_name, ModelDetail::kWhole, &program, options);
   SortByPosition(&program.findings);
-  std::string json = "{";
-  AddField(&json, "status", Quoted(StatusName(status)), true);
-  AddField(&json, "prematureEnd", program.premature_end ? "true" : "false");
-  json += ",\"findings\":[";
+  json findings = json::array();
   for (const Finding& f : program.findings) {
     const FindingKindInfo& kind = InfoOf(f.kind);
-    StartItem(&json);
-    AddField(&json, "kind", Quoted(kind.name), true);
-    AddField(&json, "severity", Quoted(SeverityName(kind.severity)));
-    AddField(&json, "text", Quoted(f.text));
-    AddField(&json, "at", Place(f.at, f.end));
-    json += '}';
+    findings.push_back({{"kind", Bytes(kind.name)},
+                        {"severity", SeverityName(kind.severity)},
+                        {"text", Bytes(f.text)},
+                        {"at", Place(f.at, f.end)}});
   }
   // The converter warns of every label off the top level, in order: a
   // warning of the kind the checker finds for it.
-  json += "],\"warnings\":[";
+  json warnings = json::array();
   for (const Label& label : program.labels) {
-    if (label.depth == 1)
+    if (IsTopLevel(label.depth))
       continue;
-    StartItem(&json);
-    AddField(&json, "kind", Quoted(InfoOf(FindingKind::kNotTopLevel).name),
-             true);
-    AddField(&json, "text",
-             Quoted(kWarningBeforeName + label.name + kWarningAfterName));
-    AddField(&json, "at", Place(label.name_span.start, label.name_span.end));
-    json += '}';
+    warnings.push_back(
+        {{"kind", Bytes(InfoOf(FindingKind::kNotTopLevel).name)},
+         {"text", Bytes(kWarningBeforeName + label.name + kWarningAfterName)},
+         {"at", Place(label.name_span.start, label.name_span.end)}});
   }
-  json += "],\"labels\":[";
+  json labels = json::array();
   for (const Label& label : program.labels) {
-    StartItem(&json);
-    AddField(&json, "name", Quoted(label.name), true);
-    AddField(&json, "depth", std::to_string(label.depth));
-    AddField(&json, "at", Place(label.name_span.start, label.name_span.end));
-    json += '}';
+    labels.push_back({{"name", Bytes(label.name)},
+                      {"depth", label.depth},
+                      {"at", Place(label.name_span.start, label.name_span.end)}});
   }
-  json += "],\"jumps\":[";
+  json jumps = json::array();
   for (const Jump& jump : program.jumps) {
-    StartItem(&json);
-    AddField(&json, "name", Quoted(jump.name), true);
-    AddField(&json, "at", Place(jump.name_span.start, jump.name_span.end));
-    json += '}';
+    jumps.push_back({{"name", Bytes(jump.name)},
+                     {"at", Place(jump.name_span.start, jump.name_span.end)}});
   }
-  json += "],\"segments\":[";
+  json segments = json::array();
   for (const Segment& segment : program.segments) {
-    StartItem(&json);
-    AddField(&json, "name", Quoted(segment.name), true);
-    AddField(&json, "label", std::to_string(segment.label));
-    AddField(&json, "at", Place(segment.start, segment.end));
-    json += '}';
+    segments.push_back({{"name", Bytes(segment.name)},
+                        {"label", segment.label},
+                        {"at", Place(segment.start, segment.end)}});
   }
-  json += "]}";
-  answer.swap(json);
-  return answer.c_str();
+  return Answer({{"status", StatusName(status)},
+                 {"prematureEnd", program.premature_end},
+                 {"findings", findings},
+                 {"warnings", warnings},
+                 {"labels", labels},
+                 {"jumps", jumps},
+                 {"segments", segments}});
 }
 
 // The tables the page shows its messages from: every status of each
 // command with its message, and every kind of finding.
 extern "C" const char* veldor_tables() {
-  std::string json = "{";
-  AddField(&json, "convert", StatusTable(kFailures), true);
-  AddField(&json, "check", StatusTable(kCheckFailures));
-  json += ",\"kinds\":[";
+  json kinds = json::array();
   for (const FindingKindInfo& kind : kFindingKinds) {
-    StartItem(&json);
-    AddField(&json, "kind", Quoted(kind.name), true);
-    AddField(&json, "severity", Quoted(SeverityName(kind.severity)));
-    AddField(&json, "text", Quoted(kind.text));
-    json += '}';
+    kinds.push_back({{"kind", Bytes(kind.name)},
+                     {"severity", SeverityName(kind.severity)},
+                     {"text", Bytes(kind.text)}});
   }
-  json += "]";
-  AddField(&json, "warning",
-           "[" + Quoted(kWarningBeforeName) + "," + Quoted(kWarningAfterName) +
-               "]");
-  json += "}";
-  answer.swap(json);
-  return answer.c_str();
+  return Answer({{"convert", StatusTable(kFailures)},
+                 {"check", StatusTable(kCheckFailures)},
+                 {"kinds", kinds},
+                 {"warning", {Bytes(kWarningBeforeName), Bytes(kWarningAfterName)}}});
 }

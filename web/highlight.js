@@ -32,7 +32,7 @@ function separates(c) {
 }
 
 const REAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
-const QUOTED_NAME = /^'.*'$/;
+const QUOTED_NAME = /^'.*'$/s;  // s: a line separator is any other character here
 
 // Whether `text` is a number as the language server reads one: a real, or
 // a binary integer: `#`, hexadecimal digits and an optional base letter

@@ -13,6 +13,11 @@ import { lineSeparatorOf } from './text.js';
 const TABLE = JSON.parse(fs.readFileSync(new URL('../tests/token_cases.json', import.meta.url)));
 const utf8Length = (text) => new TextEncoder().encode(text).length;
 
+// The highlighter colours both keywords alike ('keyword') and both label
+// names alike ('label-name'): the table's tokens as it tells them.
+const AS_HIGHLIGHT_CLASS = { 'label-keyword': 'keyword', 'jump-keyword': 'keyword', 'jump-name': 'label-name' };
+const highlighted = (tokens) => tokens.map(([offset, text, kind]) => [offset, text, AS_HIGHLIGHT_CLASS[kind] ?? kind]);
+
 // The tokens of `text` as the highlighter colours it, its lines split at
 // `separator` as the editor splits them: each [byte offset, text with
 // carriage returns dropped, class], and whether a string was left open.
@@ -46,7 +51,7 @@ function colour(text, separator = '\n') {
 test('the highlighter gives every case of the table its tokens and classes', () => {
   assert.ok(TABLE.cases.length > 0);
   for (const c of TABLE.cases) {
-    assert.deepEqual(colour(c.input), { tokens: c.tokens, unclosed: c.unclosed === true }, c.name);
+    assert.deepEqual(colour(c.input), { tokens: highlighted(c.tokens), unclosed: c.unclosed === true }, c.name);
   }
 });
 
@@ -61,5 +66,5 @@ test('a program of CR LF lines, which the editor splits at CR LF, colours the sa
   const crlf = TABLE.cases.filter((c) => lineSeparatorOf(c.input) === '\r\n');
   assert.ok(crlf.length >= 2, 'too few cases of CR LF lines');
   for (const c of crlf)
-    assert.deepEqual(colour(c.input, '\r\n'), { tokens: c.tokens, unclosed: c.unclosed === true }, c.name);
+    assert.deepEqual(colour(c.input, '\r\n'), { tokens: highlighted(c.tokens), unclosed: c.unclosed === true }, c.name);
 });

@@ -7,6 +7,9 @@
 // listed, the carriage returns it holds and its line feeds aside; so is
 // every character that belongs to no token (a separator, what follows a
 // Ctrl-Z), with `-`. An `other` token is `-` too: no colour of its own.
+// The grammars colour both keywords alike (`keyword`) and both label names
+// alike (`label-name`), so the table's classes are written as they tell
+// them.
 //
 //   node token_spans.mjs TABLE DIRECTORY   (prints the number of cases)
 import fs from 'node:fs';
@@ -15,6 +18,8 @@ import path from 'node:path';
 const [table, directory] = process.argv.slice(2);
 const cases = JSON.parse(fs.readFileSync(table, 'utf8')).cases;
 fs.mkdirSync(directory, { recursive: true });
+const AS_GRAMMAR_CLASS = { 'label-keyword': 'keyword', 'jump-keyword': 'keyword', 'jump-name': 'label-name', other: '-' };
+const grammarClassOf = (kind) => AS_GRAMMAR_CLASS[kind] ?? kind;
 
 cases.forEach((c, n) => {
   const bytes = Buffer.from(c.input, 'utf8');
@@ -24,7 +29,7 @@ cases.forEach((c, n) => {
   for (const [offset, text, kind] of c.tokens) {
     let left = Buffer.byteLength(text, 'utf8');
     for (let at = offset; left > 0; at++) {
-      classOf[at] = kind === 'other' ? '-' : kind;
+      classOf[at] = grammarClassOf(kind);
       if (bytes[at] !== 0x0d) left--;
     }
   }

@@ -31,6 +31,10 @@ const SCOPES = {
   number: 'constant.numeric.veldor',
   name: 'variable.other.quoted.veldor',
 };
+// The grammar colours both keywords alike and both label names alike: the
+// table's classes as it tells them.
+const AS_GRAMMAR_CLASS = { 'label-keyword': 'keyword', 'jump-keyword': 'keyword', 'jump-name': 'label-name', other: '-' };
+const grammarClassOf = (kind) => AS_GRAMMAR_CLASS[kind] ?? kind;
 const CLASS_OF_SCOPE = Object.fromEntries(Object.entries(SCOPES).map(([k, v]) => [v, k]));
 // What follows a Ctrl-Z is no token, even inside a string's scope.
 CLASS_OF_SCOPE['comment.block.ignored.veldor'] = '-';
@@ -68,7 +72,7 @@ function expectedClasses(c) {
     for (let i = byteAt.indexOf(offset); left > 0;) {
       const character = String.fromCodePoint(text.codePointAt(i));
       if (character !== '\r') left -= Buffer.byteLength(character, 'utf8');
-      for (const end = i + character.length; i < end; i++) classes[i] = kind === 'other' ? '-' : kind;
+      for (const end = i + character.length; i < end; i++) classes[i] = grammarClassOf(kind);
     }
   }
   return classes.map((k, i) => (text[i] === '\n' || text[i] === '\r' ? undefined : k));
