@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every release artifact, in dist/: the Debian packages for amd64 and
-# arm64, the Windows zip, the web page's zip, and SHA256SUMS over them.
+# arm64, the Windows zip, the web page's zip, the VS Code extension
+# (.vsix, made by the web preset), and SHA256SUMS over them.
 # Each comes from its preset, configured afresh in a folder of its own
 # under build-dist/ (the tests left out), and cpack. The time stamps are
 # the last commit's (SOURCE_DATE_EPOCH, unless set), so the same commit
@@ -23,6 +24,8 @@ mkdir dist build-dist
 # The page's script is bundled from the packages web/package-lock.json
 # pins, installed afresh.
 npm ci --prefix web --no-audit --no-fund >/dev/null
+# The VS Code extension's client and vsce, which packages it.
+npm ci --prefix editors/vscode --no-audit --no-fund >/dev/null
 for preset in default arm64 windows web; do
   echo "== $preset"
   build=build-dist/$preset
@@ -38,6 +41,12 @@ for preset in default arm64 windows web; do
   fi
   mv "$made" dist/
 done
-(cd dist && sha256sum -- *.deb *.zip >SHA256SUMS)
+vsix=$(find build-dist/web/editors/vscode -maxdepth 1 -type f -name '*.vsix')
+if [ "$(echo "$vsix" | grep -c .)" -ne 1 ]; then
+  echo "dist: the web preset made no single .vsix: ${vsix:-none}" >&2
+  exit 1
+fi
+mv "$vsix" dist/
+(cd dist && sha256sum -- *.deb *.zip *.vsix >SHA256SUMS)
 echo "== dist/"
 cat dist/SHA256SUMS

@@ -43,14 +43,14 @@ version=$(sed -n 's/^project(VELDOR VERSION \([^ ]*\) .*/\1/p' \
 mapfile -t commands <"$first/build-dist/default/commands.txt"
 [ ${#commands[@]} -gt 0 ] || fail "no commands listed"
 
-# Exactly the four artifacts and their sums.
+# Exactly the five artifacts and their sums.
 got=$(cd "$dist" && ls | LC_ALL=C sort)
-want=$(printf '%s\n' SHA256SUMS "veldor-$version-web.zip" \
+want=$(printf '%s\n' SHA256SUMS "veldor-$version-web.zip" "veldor-$version.vsix" \
   "veldor-$version-windows-x86_64.zip" "veldor_${version}_amd64.deb" \
   "veldor_${version}_arm64.deb" | LC_ALL=C sort)
 [ "$got" = "$want" ] || fail "dist/ holds: $got"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
-[ "$(wc -l <"$dist/SHA256SUMS")" -eq 4 ] || fail "SHA256SUMS: not four files"
+[ "$(wc -l <"$dist/SHA256SUMS")" -eq 5 ] || fail "SHA256SUMS: not five files"
 
 # Every artifact unpacked, for what it holds.
 for arch in amd64 arm64; do
@@ -88,6 +88,20 @@ diff -r "$first/build-dist/web/site" "$web" >&2 ||
 [ -f "$web/index.html" ] || fail "web zip: no index.html"
 grep -q '^---- @codemirror/view ' "$web/THIRD-PARTY-LICENSES.txt" ||
   fail "web zip: no licences of the bundled packages"
+
+# The extension: its manifest at this version, its script, its engine
+# and the licences of what it bundles.
+unzip -q "$dist/veldor-$version.vsix" -d "$tmp/unpacked/vscode"
+extension=$tmp/unpacked/vscode/extension
+for file in package.json out/extension.js out/engine.js \
+    syntaxes/veldor.tmLanguage.json language-configuration.json \
+    THIRD-PARTY-LICENSES.txt; do
+  [ -f "$extension/$file" ] || fail "vsix: no $file"
+done
+grep -q "Version=\"$version\"" "$tmp/unpacked/vscode/extension.vsixmanifest" ||
+  fail "vsix: not version $version"
+grep -q '^---- vscode-languageclient ' "$extension/THIRD-PARTY-LICENSES.txt" ||
+  fail "vsix: no licences of the bundled packages"
 
 # No build folder in anything a user gets.
 if found=$(grep -rlaF "$tmp" "$tmp/unpacked"); then

@@ -3,9 +3,11 @@
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
-// `createVeldor`. Called in the page, the function returns { run,
+// `createVeldor`. Called in the page, the function returns { run, convert,
 // canAnalyse, tables, packRows, lsp, whyNoName }; called as a worker's script with
-// `inWorker` true, it answers the page's messages instead.
+// `inWorker` true, it answers the page's messages instead. The VS Code
+// extension's build puts it around the module's node build the same way
+// (editors/vscode/engine_module.cmake) and calls `convert` and `lsp`.
 
 // A growing byte buffer for what a run writes to standard output or
 // standard error, one byte at a time.
@@ -449,4 +451,4 @@ if (inWorker) {
     (e) => self.postMessage({ ready: false, error: String(e && e.message || e) }));
 }
 
-return { run, canAnalyse, tables: readTables, packRows, lsp, whyNoName };
+return { run, convert, canAnalyse, tables: readTables, packRows, lsp, whyNoName };
