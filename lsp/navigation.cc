@@ -191,7 +191,48 @@ json Highlights(const DocumentRequest& request) {
   return highlights;
 }
 
+// The outline in columns: each segment's name and detail, and its range
+// and its label's name (the selection) as four numbers each, first line
+// and character, then last, side by side in one array a field.
+namespace {
+
+json SymbolColumns(const DocumentRequest& request) {
+  const Program& program = request.program();
+  PositionMapper mapper = request.mapper();
+  json names = json::array();
+  json details = json::array();
+  json ranges = json::array();
+  json selections = json::array();
+  auto push = [&mapper](json* to, std::uint64_t start, std::uint64_t end) {
+    LinePosition s = mapper.At(start);
+    LinePosition e = mapper.At(end);
+    for (auto number : {s.line, s.character, e.line, e.character})
+      to->push_back(number);
+  };
+  for (const Segment& segment : program.segments) {
+    std::uint64_t start = segment.start.offset;
+    names.push_back(SymbolName(segment.name));
+    push(&ranges, start, segment.end);
+    if (segment.label >= 0) {
+      const Label& label = program.labels[static_cast<std::size_t>(segment.label)];
+      details.push_back("label");
+      push(&selections, label.name_span.start.offset, label.name_span.end);
+    } else {
+      details.push_back("main function");
+      push(&selections, start, start);
+    }
+  }
+  return {{"names", names},
+          {"details", details},
+          {"ranges", ranges},
+          {"selectionRanges", selections}};
+}
+
+}  // namespace
+
 json Symbols(const DocumentRequest& request) {
+  if (request.client.outline_in_columns)
+    return SymbolColumns(request);
   const Program& program = request.program();
   PositionMapper mapper = request.mapper();
   json symbols = json::array();

@@ -48,6 +48,10 @@ struct ClientOptions {
   // folder.
   bool watch_files = false;
   bool relative_patterns = false;
+  // The outline in columns (the initialization option outline,
+  // "columns"): one array a field, far shorter to write and to read than
+  // an object a segment, for a program of tens of thousands of them.
+  bool outline_in_columns = false;
   // How the client counts lines, and whether it said so or is known to
   // count so. Where it is not known, positions are the protocol's, and
   // no edit is offered that a lone CR could move (EditsMayMove).

@@ -96,6 +96,8 @@ void ReadClientOptions(const json& params, ClientOptions* client) {
   client->prepare_rename =
       Flag(c, {"textDocument", "rename", "prepareSupport"});
   TakeLineEnds(params, client);
+  const json* outline = Member(params, {"initializationOptions", "outline"});
+  client->outline_in_columns = outline != nullptr && *outline == "columns";
 }
 
 const std::string* MainFunctionName(const json& settings) {

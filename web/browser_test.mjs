@@ -1676,7 +1676,8 @@ describe('what is shown belongs to the text shown', () => {
       await openExample(page, 'countdown');
       await page.locator('#structure .segment').nth(1).waitFor();
       assert.ok(await page.locator('#problems-count').textContent() !== '0 problems');
-      await pasteOnly(page, fs.readFileSync(generated(1_200_000), 'latin1'));
+      const pasted = fs.readFileSync(generated(1_200_000), 'latin1');
+      await pasteOnly(page, pasted);
       await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
       assert.ok(await page.locator('#structure-stale').isVisible(), 'the structure is not marked out of date');
       const line = await cursorLine(page);
@@ -1703,6 +1704,15 @@ describe('what is shown belongs to the text shown', () => {
         if (onLabel) break;
         assert.ok(Date.now() < deadline, 'waited 20 s for a segment chosen to put the cursor on its GLABEL line, in vain');
       }
+      // The last segment, at the far end of a text the server was given a
+      // piece at a time, goes to its own label's line.
+      const lastLabel = pasted.lastIndexOf('GLABEL ');
+      const lastLine = pasted.slice(0, lastLabel).split('\n').length;
+      await page.locator('#structure').focus();
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter')?.textContent === String(n),
+        lastLine, { timeout: 10_000 }).catch(() => assert.fail(`waited 10 s for the last segment to put the cursor on line ${lastLine}`));
       assert.deepEqual(page.errors, []);
     } finally {
       await page.context().close();

@@ -189,6 +189,10 @@ async function showMapped(result) {
   if (drawn && run.id === version) showStructure(run.map, run.input);
 }
 
+// A table of problems of more rows than this is drawn in a task of its
+// own, after the one that read it.
+const BIG_TABLE = 10_000;
+
 // The analysis of the program on screen: the checker's findings and the
 // converter's warnings, beside the conversion's rows; with the output
 // where it waited for them, else once the output is drawn.
@@ -200,7 +204,11 @@ async function showAnalysed(analysis) {
     await draw(run, table);
     return;
   }
-  if (!await run.drawn || run.id !== version) return;
+  // The worker's message took its own task to read: the problems are
+  // drawn in the next, so that the two never make one long pause.
+  if (!await run.drawn) return;
+  if (table.count > BIG_TABLE) await yieldToPage();
+  if (run.id !== version) return;
   showStatus(details(run, table));
   showProblems(table, { more: false, version: run.id, checker: engine.checker, labels: run.labels,
     kinds: engine.messages && engine.messages.kinds });

@@ -287,6 +287,31 @@ test('every request of the table gets its exact answer', async () => {
   }
 });
 
+// The outline in columns, for a client that asks for it by the
+// initialization option outline: the table's outline of the same text,
+// field by field, each range as its four numbers.
+test('the outline in columns, as the initialization option asks', async () => {
+  const client = await startClient({ capabilities, options: { outline: 'columns' } });
+  try {
+    await client.open(A, fixtures.loop);
+    await client.open(B, fixtures.twice);
+    const outline = (uri) => client.request('textDocument/documentSymbol', { textDocument: { uri } });
+    assert.deepEqual(await outline(A), {
+      names: ['MAIN', 'LOOP', 'DONE'],
+      details: ['main function', 'label', 'label'],
+      ranges: [0, 0, 1, 0, 1, 0, 5, 0, 5, 0, 9, 3],
+      selectionRanges: [0, 0, 0, 0, 1, 7, 1, 11, 5, 7, 5, 11],
+    });
+    // A label defined twice is two segments, and one named like the main
+    // function is a label's.
+    const twice = await outline(B);
+    assert.deepEqual([twice.names, twice.details],
+      [['MAIN', 'A', 'A', 'MAIN'], ['main function', 'label', 'label', 'label']]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
 // The checker's comments hold in the editor as in the checker: a name
 // declared stored elsewhere, a kind switched off, a switch that switches
 // nothing off; after each change, as the text then stands.
