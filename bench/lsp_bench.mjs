@@ -17,18 +17,21 @@
 // divided by their count; the round trip as the client sees it is shown
 // beside it. Then foldingRange over one long line of nested programs of
 // 200 kB and 1.2 MB, and one didChange of 20,000 edits strewn over the
-// 1 MB program, and over the same bytes on one line, each timed alone. Memory is the server's resident size
+// 1 MB program, and over the same bytes on one line, each timed alone;
+// then a keystroke in a 1 MB program checked together with two more of
+// 1 MB that the settings list and the server reads from disk (the
+// programs' labels named apart, so that none clashes). Memory is the server's resident size
 // with the programs open less its size with none. Prints a table for the
 // README and exits 1 when a target is missed: a keystroke in 2 ms at
 // 10 kB, 1 ms at 1 MB, 16 ms (one frame) at 10 MB and at 1 MB with its
-// thousands of findings; folding in 100 ms at 200 kB and 600 ms at
+// thousands of findings and among the programs of a workspace; folding in 100 ms at 200 kB and 600 ms at
 // 1.2 MB; each 20,000 edits in 1 s; memory at most 4 times the programs'
 // size.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 if (process.argv[2]) process.env.VELDOR_LSP_COMMAND = path.resolve(process.argv[2]);
@@ -174,6 +177,45 @@ for (const [name, depth, targetMs] of [['200 kB', 25_000, 100], ['1.2 MB', 150_0
   row('one didChange of 20,000 edits on one line of 1 MB, with its diagnostics',
     ms, '', 1_000);
   client.connection.sendNotification('textDocument/didClose', { textDocument: { uri } });
+}
+
+// A keystroke in one program of three listed in the workspace folder,
+// two of them read from disk: every keystroke judges it among them.
+{
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-lsp-bench-workspace-'));
+  const programs = ['A', 'B', 'C'].map((prefix) => {
+    fs.writeFileSync(path.join(folder, `${prefix}.txt`),
+      oneMegabyte.text.replace(/\bL(\d+)/g, `${prefix}$1`));
+    return { file: `${prefix}.txt`, name: prefix };
+  });
+  const together = await startClient({
+    rootUri: pathToFileURL(folder).href, options: { programs } });
+  const uri = pathToFileURL(path.join(folder, 'A.txt')).href;
+  const text = fs.readFileSync(path.join(folder, 'A.txt'), 'utf8');
+  const opened = await together.open(uri, text);
+  const lines = text.split(/\r\n|\r|\n/);
+  const line = Math.floor(lines.length / 2);
+  const character = Math.floor(lines[line].length / 2);
+  const at = { line, character };
+  const after = { line, character: character + 1 };
+  const keystrokes = 500;
+  const roundTrips = [];
+  const before = cpuMs(together.child.pid);
+  for (let i = 0; i < keystrokes; i++) {
+    const change = i % 2 === 0
+      ? { range: { start: at, end: at }, text: 'X' }
+      : { range: { start: at, end: after }, text: '' };
+    const sent = process.hrtime.bigint();
+    await together.change(uri, i + 2, [change]);
+    roundTrips.push(Number(process.hrtime.bigint() - sent) / 1e6);
+  }
+  const serverMs = (cpuMs(together.child.pid) - before) / keystrokes;
+  roundTrips.sort((a, b) => a - b);
+  row(`one keystroke, 1 MB program among three of 1 MB in the workspace (${opened.diagnostics.length} ` +
+    `diagnostics), mean of ${keystrokes}`, serverMs,
+  `${roundTrips[Math.floor(roundTrips.length / 2)].toFixed(2)} ms`, 16);
+  await together.stop();
+  fs.rmSync(folder, { recursive: true });
 }
 
 rows.push(memoryRow);

@@ -18,11 +18,9 @@ struct ProgramInFile {
   Program program;
 };
 
-// Takes out of each program's findings the jumps that another program's
-// segment resolves (its main function or a label), and adds a
-// segment-clash at each definition of a segment name that another
-// program stores too, naming the first other file and line. A main
-// function's segment is defined at line 1, column 1 of its file.
+// Judges each program's findings among the others as SegmentsTogether
+// does: the jumps another program's segment resolves taken out, a
+// segment-clash at each definition of a name another program stores.
 void CheckTogether(std::vector<ProgramInFile>* programs);
 
 #endif  // VELDOR_CHECK_TOGETHER_H_

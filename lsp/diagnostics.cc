@@ -6,6 +6,7 @@
 
 #include "language/status_messages.h"
 #include "language/switches.h"
+#include "lsp/workspace.h"
 
 namespace {
 
@@ -83,15 +84,20 @@ std::vector<const Finding*> SortedFindings(const Program& program) {
 
 std::vector<const Finding*> ShownFindings(const Program& program,
                                           const std::string& text,
-                                          Findings* made) {
+                                          Findings* made,
+                                          const ProgramsTogether* together) {
   // Most texts say nothing to the checker, and pay for one search.
-  if (text.find("VELDOR-check:") == std::string::npos)
+  bool switched = text.find("VELDOR-check:") != std::string::npos;
+  if (!switched && together == nullptr)
     return SortedFindings(program);
+  *made = program.findings;
+  // Among the others first, then the switches, as the checker does.
+  if (together != nullptr)
+    together->segments->Judge(together->self, made);
   // The model followed through edits keeps no comments: they are read
   // from the text as it stands.
-  Switches switches = SwitchesOfText(text);
-  *made = program.findings;
-  ApplySwitches(switches, CheckSettings(), made);
+  if (switched)
+    ApplySwitches(SwitchesOfText(text), CheckSettings(), made);
   std::vector<const Finding*> sorted;
   for (const Finding& f : *made)
     sorted.push_back(&f);
@@ -165,14 +171,15 @@ json DiagnosticJson(const Finding& finding, FindingTexts* texts,
 }
 
 json PublishParams(const std::string& uri, Document* document,
-                   const std::string& main_name, Encoding encoding) {
+                   const std::string& main_name, Encoding encoding,
+                   const ProgramsTogether* together) {
   const Program& program = ProgramOf(document, main_name);
   PositionMapper mapper(document->text, document->lines, encoding);
   FindingTexts texts(program, document->lines);
   json diagnostics = json::array();
   Findings made;
   std::vector<const Finding*> sorted =
-      ShownFindings(program, document->text, &made);
+      ShownFindings(program, document->text, &made, together);
   std::uint64_t left_out = CutFindings(program, &sorted);
   for (const Finding* f : sorted)
     diagnostics.push_back(DiagnosticJson(*f, &texts, &mapper));
@@ -187,11 +194,12 @@ json PublishParams(const std::string& uri, Document* document,
 }
 
 std::string PublishMessage(const std::string& uri, Document* document,
-                           const std::string& main_name, Encoding encoding) {
+                           const std::string& main_name, Encoding encoding,
+                           const ProgramsTogether* together) {
   const Program& program = ProgramOf(document, main_name);
   Findings made;
   std::vector<const Finding*> findings =
-      ShownFindings(program, document->text, &made);
+      ShownFindings(program, document->text, &made, together);
   std::uint64_t left_out = CutFindings(program, &findings);
   FindingTexts texts(program, document->lines);
   std::vector<std::uint64_t> offsets;

@@ -11,17 +11,21 @@
 #include "language/program.h"
 #include "lsp/protocol.h"
 
+struct ProgramsTogether;
+
 // The findings of `program` sorted by position, as the checker reports
 // them.
 std::vector<const Finding*> SortedFindings(const Program& program);
 
 // The findings an editor shows of `program`, whose text is `text`: as
 // SortedFindings gives them, with the checker's switches in its comments
-// applied. Findings made by the switches (unused-switch) are held in
-// `made`, which must outlive the result.
-std::vector<const Finding*> ShownFindings(const Program& program,
-                                          const std::string& text,
-                                          Findings* made);
+// applied, and where `together` is given, judged among the programs of
+// the workspace first, as the checker judges several. Findings made by
+// the switches (unused-switch) or by the programs together
+// (segment-clash) are held in `made`, which must outlive the result.
+std::vector<const Finding*> ShownFindings(
+    const Program& program, const std::string& text, Findings* made,
+    const ProgramsTogether* together = nullptr);
 
 // The texts of findings as the editor shows them: where a text names a
 // line (the first definition of a label defined again), the line is
@@ -65,13 +69,15 @@ json DiagnosticJson(const Finding& finding, FindingTexts* texts,
 // then at the first left out saying how many were and that VELDOR-check
 // lists them all.
 json PublishParams(const std::string& uri, Document* document,
-                   const std::string& main_name, Encoding encoding);
+                   const std::string& main_name, Encoding encoding,
+                   const ProgramsTogether* together = nullptr);
 
 // The whole textDocument/publishDiagnostics notification for `document`,
 // as the text sent: the bytes of PublishParams in its message, as the
 // server dumps it, written out directly: a keystroke in a program with
 // thousands of findings builds no JSON object for them.
 std::string PublishMessage(const std::string& uri, Document* document,
-                           const std::string& main_name, Encoding encoding);
+                           const std::string& main_name, Encoding encoding,
+                           const ProgramsTogether* together = nullptr);
 
 #endif  // VELDOR_LSP_DIAGNOSTICS_H_

@@ -6,6 +6,7 @@
 #include "language/finding.h"
 #include "language/switches.h"
 #include "lsp/navigation.h"
+#include "lsp/workspace.h"
 
 namespace {
 
@@ -97,6 +98,21 @@ std::string AboutJump(const DocumentRequest& request, const NameTarget& target,
              std::to_string(LineNumber(d, first.start.offset)) +
              t.Block(FirstLine(d, first.start.offset));
     }
+    if (const StoredAt* stored = StoredByOther(request, target.name)) {
+      const ProgramsTogether& together = *request.together;
+      const ProgramAmong& other = together.segments->programs()[stored->program];
+      const Document& od = *together.documents[stored->program];
+      std::uint64_t at = StoredOffset(together, *stored);
+      // A label's line is shown from its keyword, as this file's are.
+      for (const Label& label : other.program->labels) {
+        if (!stored->main_function && label.name_span.start.offset == at)
+          at = label.keyword.start.offset;
+      }
+      return "jump to " + t.Code(target.name) +
+             (stored->main_function ? ", the main function" : ", a label") +
+             " of the program " + t.Code(other.file) + " in this workspace, line " +
+             std::to_string(LineNumber(od, at)) + t.Block(FirstLine(od, at));
+    }
     Switches switches = SwitchesOfText(d.text);
     if (const Declared* declared = DeclarationOf(switches, target.name))
       return "jump to " + t.Code(target.name) +
@@ -154,6 +170,15 @@ std::string AboutLabel(const DocumentRequest& request, const NameTarget& target,
   if (target.name == request.main_name)
     text += ".\n\nIt has the main function name: its segment replaces the "
             "first";
+  if (const StoredAt* stored = StoredByOther(request, target.name)) {
+    const ProgramsTogether& together = *request.together;
+    text += ".\n\nThe program " +
+            t.Code(together.segments->programs()[stored->program].file) +
+            " stores it too, line " +
+            std::to_string(LineNumber(*together.documents[stored->program],
+                                      StoredOffset(together, *stored))) +
+            ": on the calculator the program loaded later replaces its segment";
+  }
   return text + ".";
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "language/switches.h"
+#include "lsp/workspace.h"
 
 namespace {
 
@@ -30,6 +31,30 @@ std::string SymbolName(const std::string& name) {
 }
 
 }  // namespace
+
+const StoredAt* StoredByOther(const DocumentRequest& request,
+                              const std::string& name) {
+  if (request.together == nullptr)
+    return nullptr;
+  return request.together->segments->StoredElsewhere(name,
+                                                     request.together->self);
+}
+
+std::uint64_t StoredOffset(const ProgramsTogether& together,
+                           const StoredAt& stored) {
+  if (!stored.main_function)
+    return stored.at.offset;
+  const Program& program = *together.segments->programs()[stored.program].program;
+  return program.segments.front().start.offset;
+}
+
+json OtherLocation(const DocumentRequest& request, std::size_t program,
+                   std::uint64_t start, std::uint64_t end) {
+  const Document& document = *request.together->documents[program];
+  PositionMapper mapper(document.text, document.lines, request.client.encoding);
+  return {{"uri", request.together->uris[program]},
+          {"range", RangeJson(&mapper, start, end)}};
+}
 
 NameTarget NameAt(const Program& program, std::uint64_t offset) {
   for (const Label& label : program.labels) {
@@ -103,6 +128,13 @@ json Definition(const DocumentRequest& request) {
     const Segment& first = program.segments.front();
     locations.push_back(LocationJson(request, &mapper, first.start.offset,
                                      first.start.offset));
+  } else if (const StoredAt* stored =
+                 labels.empty() ? StoredByOther(request, target.name)
+                                : nullptr) {
+    // A segment another program of the workspace stores.
+    std::uint64_t at = StoredOffset(*request.together, *stored);
+    locations.push_back(OtherLocation(request, stored->program, at,
+                                      stored->main_function ? at : stored->end));
   } else if (labels.empty()) {
     // A name declared stored by another program: its declaration.
     Switches switches = SwitchesOfText(request.document->text);
@@ -127,6 +159,21 @@ json References(const DocumentRequest& request) {
        PlacesOf(request.program(), target.name, with_labels))
     locations.push_back(
         LocationJson(request, &mapper, span->start.offset, span->end));
+  // Every segment is a variable of one directory: the other programs of
+  // the workspace reach the same name, in the order the settings list
+  // them.
+  if (request.together == nullptr)
+    return locations;
+  const ProgramsTogether& together = *request.together;
+  for (std::size_t i = 0; i < together.documents.size(); ++i) {
+    if (i == together.self)
+      continue;
+    for (const auto& [span, is_label] :
+         PlacesOf(*together.segments->programs()[i].program, target.name,
+                  with_labels))
+      locations.push_back(
+          OtherLocation(request, i, span->start.offset, span->end));
+  }
   return locations;
 }
 
@@ -144,7 +191,48 @@ json Highlights(const DocumentRequest& request) {
   return highlights;
 }
 
+// The outline in columns: each segment's name and detail, and its range
+// and its label's name (the selection) as four numbers each, first line
+// and character, then last, side by side in one array a field.
+namespace {
+
+json SymbolColumns(const DocumentRequest& request) {
+  const Program& program = request.program();
+  PositionMapper mapper = request.mapper();
+  json names = json::array();
+  json details = json::array();
+  json ranges = json::array();
+  json selections = json::array();
+  auto push = [&mapper](json* to, std::uint64_t start, std::uint64_t end) {
+    LinePosition s = mapper.At(start);
+    LinePosition e = mapper.At(end);
+    for (auto number : {s.line, s.character, e.line, e.character})
+      to->push_back(number);
+  };
+  for (const Segment& segment : program.segments) {
+    std::uint64_t start = segment.start.offset;
+    names.push_back(SymbolName(segment.name));
+    push(&ranges, start, segment.end);
+    if (segment.label >= 0) {
+      const Label& label = program.labels[static_cast<std::size_t>(segment.label)];
+      details.push_back("label");
+      push(&selections, label.name_span.start.offset, label.name_span.end);
+    } else {
+      details.push_back("main function");
+      push(&selections, start, start);
+    }
+  }
+  return {{"names", names},
+          {"details", details},
+          {"ranges", ranges},
+          {"selectionRanges", selections}};
+}
+
+}  // namespace
+
 json Symbols(const DocumentRequest& request) {
+  if (request.client.outline_in_columns)
+    return SymbolColumns(request);
   const Program& program = request.program();
   PositionMapper mapper = request.mapper();
   json symbols = json::array();

@@ -36,6 +36,25 @@ std::vector<std::pair<const Span*, bool>> PlacesOf(const Program& program,
                                                    const std::string& name,
                                                    bool with_labels);
 
+struct StoredAt;
+struct ProgramsTogether;
+
+// Where another program of the workspace stores `name`, where the
+// request's document is one of the programs the settings list and
+// another stores it; else null.
+const StoredAt* StoredByOther(const DocumentRequest& request,
+                              const std::string& name);
+
+// The offset where `stored` begins in its program's text: its label's
+// name, or the main function's first segment.
+std::uint64_t StoredOffset(const ProgramsTogether& together,
+                           const StoredAt& stored);
+
+// A location from `start` to `end` (offsets) in the program `program` of
+// the request's together.
+json OtherLocation(const DocumentRequest& request, std::size_t program,
+                   std::uint64_t start, std::uint64_t end);
+
 // textDocument/definition, references, documentHighlight and
 // documentSymbol.
 json Definition(const DocumentRequest& request);

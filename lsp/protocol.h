@@ -15,6 +15,8 @@
 
 using json = nlohmann::json;
 
+struct ProgramsTogether;
+
 // The protocol's error codes.
 enum ErrorCode : int {
   kParseError = -32700,
@@ -41,6 +43,15 @@ struct ClientOptions {
   bool line_folding_only = false;
   bool configuration = false;  // workspace/configuration
   bool prepare_rename = false;
+  // Whether the server may ask to be told of changes of files
+  // (workspace/didChangeWatchedFiles), and with patterns relative to a
+  // folder.
+  bool watch_files = false;
+  bool relative_patterns = false;
+  // The outline in columns (the initialization option outline,
+  // "columns"): one array a field, far shorter to write and to read than
+  // an object a segment, for a program of tens of thousands of them.
+  bool outline_in_columns = false;
   // How the client counts lines, and whether it said so or is known to
   // count so. Where it is not known, positions are the protocol's, and
   // no edit is offered that a lone CR could move (EditsMayMove).
@@ -55,6 +66,9 @@ struct DocumentRequest {
   const std::string& main_name;
   const ClientOptions& client;
   const json& params;
+  // The programs of the workspace judged together, where the document is
+  // one the settings list; else null.
+  const ProgramsTogether* together = nullptr;
 
   const Program& program() const { return ProgramOf(document, main_name); }
 

@@ -166,7 +166,11 @@ json Server::Answer(const std::string& method, const json& params) {
   auto document = documents_.find(uri);
   if (document == documents_.end())
     throw RequestError{kInvalidParams, "not an open document: " + uri};
-  DocumentRequest request{uri, &document->second, main_name_, client_, params};
+  std::unique_ptr<ProgramsTogether> together =
+      workspace_.Together(uri, &documents_);
+  DocumentRequest request{uri, &document->second,
+                          workspace_.MainNameOf(uri, main_name_), client_,
+                          params, together.get()};
   return route->answer(request);
 }
 
@@ -179,8 +183,11 @@ void Server::Notification(const std::string& method, const json& params) {
   if (!initialized_ || shut_down_)
     return;
   try {
-    if (method == "initialized")
+    if (method == "initialized") {
+      ready_ = true;
       AskConfiguration();
+      WatchPrograms();
+    }
     else if (method == "textDocument/didOpen")
       Open(params);
     else if (method == "textDocument/didChange")
@@ -189,6 +196,8 @@ void Server::Notification(const std::string& method, const json& params) {
       Close(params);
     else if (method == "workspace/didChangeConfiguration")
       ChangeConfiguration(params);
+    else if (method == "workspace/didChangeWatchedFiles")
+      WatchedFilesChanged(params);
     // Any other notification, $/ ones included, is ignored.
   } catch (const RequestError& e) {
     // A notification has no answer: one that cannot be read whole is
@@ -230,18 +239,27 @@ void Server::Response(const json& message) {
 
 void Server::Initialize(const json& params) {
   ReadClientOptions(params, &client_);
+  workspace_.TakeFolder(params);
   if (const json* options = Member(params, {"initializationOptions"}))
     TakeSettings(*options);
 }
 
-// Takes the main function's name from `settings`, the section veldor
-// of the client's settings, where it gives one; every open document is
-// then checked again.
+// Takes the main function's name and the workspace's programs from
+// `settings`, the section veldor of the client's settings, where it
+// gives them; every open document is then checked again.
 void Server::TakeSettings(const json& settings) {
+  bool listed = workspace_.TakeSettings(settings);
+  if (listed) {
+    std::vector<std::string> log;
+    workspace_.ReadUnopened(documents_, client_.line_ends, &log);
+    Log(log);
+    WatchPrograms();
+  }
   const std::string* name = MainFunctionName(settings);
-  if (name == nullptr || *name == main_name_)
+  if (!listed && (name == nullptr || *name == main_name_))
     return;
-  main_name_ = *name;
+  if (name != nullptr)
+    main_name_ = *name;
   let_go_ = !documents_.empty();  // every model is read again
   for (const auto& [uri, document] : documents_)
     unpublished_.insert(uri);
@@ -269,13 +287,17 @@ void Server::ChangeConfiguration(const json& params) {
 }
 
 void Server::Open(const json& params) {
-  unpublished_.insert(OpenDocument(params, client_, &documents_));
+  std::string uri = OpenDocument(params, client_, &documents_);
+  unpublished_.insert(uri);
+  TouchWorkspace(uri);
 }
 
 void Server::Change(const json& params) {
   ChangedDocument changed = ChangeDocument(params, client_, &documents_);
   let_go_ |= changed.model_let_go;
   unpublished_.insert(changed.uri);
+  // The others listed with it are judged against its new text.
+  workspace_.ListedOpen(documents_, &unpublished_);
 }
 
 void Server::Close(const json& params) {
@@ -284,6 +306,8 @@ void Server::Close(const json& params) {
     return;
   unpublished_.erase(*uri);
   let_go_ = true;
+  // Its text is the disk's again.
+  TouchWorkspace(*uri);
   // Its diagnostics go with it.
   Send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
@@ -300,5 +324,9 @@ void Server::Flush() {
 void Server::Publish(const std::string& uri) {
   // Written out directly, the same bytes as Send would give the params
   // of PublishParams, at a fraction of the cost where findings are many.
-  send_(PublishMessage(uri, &documents_.at(uri), main_name_, client_.encoding));
+  std::unique_ptr<ProgramsTogether> together =
+      workspace_.Together(uri, &documents_);
+  send_(PublishMessage(uri, &documents_.at(uri),
+                       workspace_.MainNameOf(uri, main_name_),
+                       client_.encoding, together.get()));
 }

@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lsp/documents.h"
 #include "lsp/framing.h"
 #include "lsp/protocol.h"
 #include "lsp/settings.h"
+#include "lsp/workspace.h"
 
 class Server {
  public:
@@ -52,6 +54,10 @@ class Server {
   void ChangeConfiguration(const json& params);
   void TakeSettings(const json& settings);
   void AskConfiguration();
+  void WatchedFilesChanged(const json& params);
+  void WatchPrograms();
+  void TouchWorkspace(const std::string& uri);
+  void Log(const std::vector<std::string>& texts);
   void Refuse(const std::string& method, const json& params,
               const std::string& why);
   void Publish(const std::string& uri);
@@ -61,6 +67,7 @@ class Server {
 
   std::function<void(const std::string&)> send_;
   Documents documents_;
+  Workspace workspace_;  // the programs the settings list
   std::set<std::string> unpublished_;  // opened or changed since published
   ClientOptions client_;
   std::string main_name_ = kDefaultMainName;
@@ -70,6 +77,8 @@ class Server {
   std::int64_t next_request_ = 1;  // the id of the next request sent
   std::set<std::int64_t> asked_configuration_;  // ids not yet answered
   bool let_go_ = false;  // a document or a model let go
+  bool ready_ = false;     // initialized came: requests may be sent
+  bool watching_ = false;  // the listed programs' watchers registered
 };
 
 #endif  // VELDOR_LSP_SERVER_H_

@@ -89,9 +89,15 @@ void ReadClientOptions(const json& params, ClientOptions* client) {
   client->line_folding_only =
       Flag(c, {"textDocument", "foldingRange", "lineFoldingOnly"});
   client->configuration = Flag(c, {"workspace", "configuration"});
+  client->watch_files =
+      Flag(c, {"workspace", "didChangeWatchedFiles", "dynamicRegistration"});
+  client->relative_patterns =
+      Flag(c, {"workspace", "didChangeWatchedFiles", "relativePatternSupport"});
   client->prepare_rename =
       Flag(c, {"textDocument", "rename", "prepareSupport"});
   TakeLineEnds(params, client);
+  const json* outline = Member(params, {"initializationOptions", "outline"});
+  client->outline_in_columns = outline != nullptr && *outline == "columns";
 }
 
 const std::string* MainFunctionName(const json& settings) {

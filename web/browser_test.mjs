@@ -1436,10 +1436,15 @@ async function reloadPage(page) {
   await settled(page);
 }
 
-// Waits until the browser's storage holds the work of `page`'s tab as it
-// stands now (the page saves once typing pauses and it is idle).
-async function workSaved(page) {
-  const since = await page.evaluate(() => Date.now());
+// The page's clock, read before a change whose save workSaved waits for.
+function pageClock(page) {
+  return page.evaluate(() => Date.now());
+}
+
+// Waits until the browser's storage holds the work of `page`'s tab as
+// changed at or after `since` on the page's clock (the page saves once
+// typing pauses and it is idle; a record holds the time of the change).
+async function workSaved(page, since) {
   const savedTime = () => page.evaluate(() => new Promise((resolve) => {
     const request = indexedDB.open('veldor');
     request.onsuccess = () => {
@@ -1478,12 +1483,14 @@ describe('work never lost', () => {
       for (let i = 1; i < programs.length; i++) tabs.push(await openTab(context, ORIGINS[0][1]()));
       // Each in turn, so that the last is the newest.
       for (let i = 0; i < programs.length; i++) {
+        const since = await pageClock(tabs[i]);
         await pasteProgram(tabs[i], programs[i]);
-        await workSaved(tabs[i]);
+        await workSaved(tabs[i], since);
       }
       assert.equal((await keptTabs(first)).length, programs.length, 'a tab\'s work was dropped');
-      // The first and the last typed, each its own, still edited.
-      for (const i of [0, programs.length - 1]) {
+      // The last and the first typed, each its own, still edited; the
+      // first reloaded last, so that it saves its work brought back last.
+      for (const i of [programs.length - 1, 0]) {
         await reloadPage(tabs[i]);
         // The work comes back from the browser's storage once the page
         // has read it (it may save it again before or after this test
@@ -1494,7 +1501,10 @@ describe('work never lost', () => {
         assert.equal(await tabs[i].locator('#program-meta').textContent(), 'MAIN.txt, edited');
         assert.equal(await tabs[i].locator('#work-note').textContent(), '');
       }
-      // A new tab opens the work saved last.
+      // A new tab opens the work typed last, not the work a reload saved
+      // again: that save comes 500 ms after the reload, once the page is
+      // idle or 2 s later at most, so 3 s see it done.
+      await first.waitForTimeout(3_000);
       const fresh = await openTab(context, ORIGINS[0][1]());
       assert.equal(await programEditor(fresh).textContent(), programs.at(-1));
       for (const tab of tabs) assert.deepEqual(tab.errors, []);
@@ -1610,8 +1620,9 @@ describe('work never lost', () => {
       await pasteProgram(page, linked);
       await page.waitForFunction(() => location.hash.includes('program='));
       const url = await page.evaluate(() => location.href);
+      const since = await pageClock(page);
       await openExample(page, 'menu');  // this tab's work: the example, as opened
-      await workSaved(page);
+      await workSaved(page, since);
       await page.goto('about:blank');
       await page.goto(url);
       await page.waitForFunction(() => ['worker', 'page'].includes(document.documentElement.dataset.engine));
@@ -1676,7 +1687,8 @@ describe('what is shown belongs to the text shown', () => {
       await openExample(page, 'countdown');
       await page.locator('#structure .segment').nth(1).waitFor();
       assert.ok(await page.locator('#problems-count').textContent() !== '0 problems');
-      await pasteOnly(page, fs.readFileSync(generated(1_200_000), 'latin1'));
+      const pasted = fs.readFileSync(generated(1_200_000), 'latin1');
+      await pasteOnly(page, pasted);
       await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Out of date'));
       assert.ok(await page.locator('#structure-stale').isVisible(), 'the structure is not marked out of date');
       const line = await cursorLine(page);
@@ -1703,6 +1715,15 @@ describe('what is shown belongs to the text shown', () => {
         if (onLabel) break;
         assert.ok(Date.now() < deadline, 'waited 20 s for a segment chosen to put the cursor on its GLABEL line, in vain');
       }
+      // The last segment, at the far end of a text the server was given a
+      // piece at a time, goes to its own label's line.
+      const lastLabel = pasted.lastIndexOf('GLABEL ');
+      const lastLine = pasted.slice(0, lastLabel).split('\n').length;
+      await page.locator('#structure').focus();
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter')?.textContent === String(n),
+        lastLine, { timeout: 10_000 }).catch(() => assert.fail(`waited 10 s for the last segment to put the cursor on line ${lastLine}`));
       assert.deepEqual(page.errors, []);
     } finally {
       await page.context().close();

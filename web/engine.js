@@ -243,7 +243,9 @@ async function analyse(input, name) {
 // `words`, six a line as veldor_convert_map gives them, with two more a
 // line: the source lines (counted from 1) of its first byte and of its
 // last (the source end is the byte right behind a token), 0 for a line
-// that comes from no source. The origins come in the order of the source,
+// that comes from no source; beside them `withSource`, the lines (from 0)
+// that come from the source, which the page would otherwise walk a
+// million lines to list. The origins come in the order of the source,
 // so that one walk along its bytes counts both; counted here, in the
 // worker for a large program, the page never walks 10 MB to count them.
 function withSourceLines(words, input) {
@@ -269,19 +271,23 @@ function withSourceLines(words, input) {
   };
   const firstLine = lineCounter();
   const lastLine = lineCounter();
+  const sourced = new Int32Array(count);
+  let withSource = 0;
   for (let i = 0; i < count; i++) {
     for (let j = 0; j < 6; j++) lined[i * 8 + j] = words[i * 6 + j];
     if (words[i * 6] === 0) continue;  // a line of the frame, from no source
+    sourced[withSource++] = i;
     lined[i * 8 + 6] = firstLine(words[i * 6 + 1]);
     lined[i * 8 + 7] = lastLine(Math.max(words[i * 6 + 1], words[i * 6 + 3] - 1));
   }
-  return lined;
+  return { words: lined, withSource: sourced.slice(0, withSource) };
 }
 
 // The origins of the output lines of `input` with the main function
 // `name`: eight words a line (kind, source start, name start, source
 // end, size, segment as veldor_convert_map gives them, entry_map.cc; the
-// first and last source lines, withSourceLines), in a buffer of their own.
+// first and last source lines, withSourceLines), in a buffer of their own,
+// and the lines that come from the source.
 async function lineMap(input, name) {
   const module = await ready();
   const text = copyIn(module, input);
@@ -379,9 +385,10 @@ function buffersOf(kind, result) {
     return rows ? [rows.line, rows.column, rows.offset, rows.end, rows.kind, rows.error, rows.converter,
       rows.textStart].map((column) => column.buffer) : [];
   }
-  if (kind === 'mapped') return [result.map.buffer];
+  const mapBuffers = (map) => [map.words.buffer, map.withSource.buffer];
+  if (kind === 'mapped') return mapBuffers(result.map);
   const moved = [result.stdout.buffer, result.stderr.buffer];
-  if (result.map) moved.push(result.map.buffer);
+  if (result.map) moved.push(...mapBuffers(result.map));
   if (result.output) moved.push(result.output.buffer);
   return moved;
 }

@@ -194,6 +194,10 @@ async function showMapped(result) {
   }
 }
 
+// A table of problems of more rows than this is drawn in a task of its
+// own, after the one that read it.
+const BIG_TABLE = 10_000;
+
 // The analysis of the program on screen: the checker's findings and the
 // converter's warnings, beside the conversion's rows; with the output
 // where it waited for them, else once the output is drawn.
@@ -204,7 +208,11 @@ async function showAnalysed(analysis) {
     await draw(run, table);
     return;
   }
-  if (!await run.drawn || run.id !== version) return;
+  // The worker's message took its own task to read: the problems are
+  // drawn in the next, so that the two never make one long pause.
+  if (!await run.drawn) return;
+  if (table.count > BIG_TABLE) await yieldToPage();
+  if (run.id !== version) return;
   showStatus(details(run, table));
   problems.show(table, { more: false, version: run.id, kinds: engine.messages.kinds });
 }

@@ -4,6 +4,7 @@
 // message at a time both ways. The page's editor is thus answered by the same
 // server as every other editor.
 import { LSPClient } from '@codemirror/lsp-client';
+import { Text } from '@codemirror/state';
 import { budget } from './big_text.js';
 import { engine } from './engine_client.js';
 import { DEFAULT_MAIN_NAME, ON_PAGE_LIMIT } from './on_page.js';
@@ -72,34 +73,55 @@ const transport = {
 
 // A program's text longer than this, as the client opens or changes the
 // document, is written into its message a piece at a time, the page
-// drawing between pieces: written at once, 10 MB would hold the page for
+// drawing between pieces, from the editor's document itself (a Text): made
+// into one string at once and written so, 10 MB would hold the page for
 // most of a tenth of a second.
 const LONG_TEXT = 1_000_000;
 const TEXT_PIECE = 250_000;
 
-// The program's text that `params` (of didOpen or didChange) holds, where
-// it is long: the object holding it, else null.
+// The text of `params` (of didOpen or didChange) where it is long: the
+// object holding it, else null.
 function longTextIn(params) {
   const holders = [params && params.textDocument, ...((params && params.contentChanges) || [])];
-  return holders.find((h) => h && typeof h.text === 'string' && h.text.length > LONG_TEXT) || null;
+  return holders.find((h) => h && (typeof h.text === 'string' || h.text instanceof Text) &&
+    h.text.length > LONG_TEXT) || null;
 }
 
-// The JSON text of `message`, the long text of `holder` in it written a
-// piece at a time. A piece never ends between the two halves of a
-// character outside the BMP, so that each piece is written as it stands.
-async function jsonOf(message, holder) {
-  const text = holder.text;
-  const mark = `long text ${Math.random()}`;
-  const [before, after] = JSON.stringify(message, (key, value) => (value === text ? mark : value))
-    .split(JSON.stringify(mark));
-  const pieces = [];
-  const clock = budget();
+// The pieces of `text`, a string or a document (its lines ended by LF,
+// as the client sends them), of about TEXT_PIECE characters each. A
+// piece never ends between the two halves of a character outside the
+// BMP, so that each piece is written as it stands.
+function* piecesOf(text) {
+  if (text instanceof Text) {
+    for (let line = 1; line <= text.lines;) {
+      const from = text.line(line).from;
+      const last = text.lineAt(Math.min(text.length, from + TEXT_PIECE));
+      yield text.sliceString(from, last.to) + (last.number < text.lines ? '\n' : '');
+      line = last.number + 1;
+    }
+    return;
+  }
   for (let start = 0; start < text.length;) {
     let end = Math.min(text.length, start + TEXT_PIECE);
     const code = text.charCodeAt(end - 1);
     if (end < text.length && code >= 0xd800 && code <= 0xdbff) end++;
-    pieces.push(JSON.stringify(text.slice(start, end)).slice(1, -1));
+    yield text.slice(start, end);
     start = end;
+  }
+}
+
+// The JSON text of `message`, the long text of `holder` in it written a
+// piece at a time.
+async function jsonOf(message, holder) {
+  const text = holder.text;
+  const mark = `long text ${Math.random()}`;
+  holder.text = mark;
+  const [before, after] = JSON.stringify(message).split(JSON.stringify(mark));
+  holder.text = text;
+  const pieces = [];
+  const clock = budget();
+  for (const piece of piecesOf(text)) {
+    pieces.push(JSON.stringify(piece).slice(1, -1));
     await clock.pause();
   }
   return `${before}"${pieces.join('')}"${after}`;
@@ -111,7 +133,9 @@ export const client = new LSPClient({
   sanitizeHTML: sanitizeHtml,
   // The editor ends lines at its separator alone (LF, or CR LF where
   // every line ends so): a lone CR stays a character of its line.
-  initializationOptions: { mainFunctionName: DEFAULT_MAIN_NAME, lineEnds: 'lf' },
+  // The outline in columns: an object a segment, for tens of thousands
+  // of them, would take the page most of a tenth of a second to read.
+  initializationOptions: { mainFunctionName: DEFAULT_MAIN_NAME, lineEnds: 'lf', outline: 'columns' },
   // The page lists the checker's findings itself (problems.js), from
   // the same model: the server's copy of them is not shown twice.
   notificationHandlers: { 'textDocument/publishDiagnostics': () => true },
@@ -119,6 +143,40 @@ export const client = new LSPClient({
   // puts the cursor on.
   extensions: [{ clientCapabilities: { textDocument: { documentSymbol: { hierarchicalDocumentSymbolSupport: true } } } }],
 });
+
+// The text the client sends of `doc`, or of a change's `inserted` text:
+// where long, the document itself, which jsonOf writes a piece at a time.
+const textOf = (doc) => (doc.length > LONG_TEXT ? doc : doc.toString());
+
+// The client's didOpen and sync, as the client has them, but with a long
+// document's text left as the document (textOf).
+client.didOpen = (file) => {
+  client.notification('textDocument/didOpen', {
+    textDocument: { uri: file.uri, languageId: file.languageId, text: textOf(file.doc), version: file.version },
+  });
+};
+client.sync = () => {
+  for (const { file, changes, prevDoc } of client.workspace.syncFiles()) {
+    for (const mapping of client.activeMappings) mapping.addChanges(file.uri, changes);
+    if (!client.supportSync) continue;
+    let contentChanges = [{ text: textOf(file.doc) }];
+    if (client.supportSync === 2 && file.doc.length >= 1024) {
+      // Incremental: each change, the last first, at its place in the
+      // document before.
+      const position = (at) => {
+        const line = prevDoc.lineAt(at);
+        return { line: line.number - 1, character: at - line.from };
+      };
+      contentChanges = [];
+      changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
+        contentChanges.push({ range: { start: position(fromA), end: position(toA) }, text: textOf(inserted) });
+      });
+      contentChanges.reverse();
+    }
+    client.notification('textDocument/didChange',
+      { textDocument: { uri: file.uri, version: file.version }, contentChanges });
+  }
+};
 
 let sentName = DEFAULT_MAIN_NAME;  // the main function name the server was given
 

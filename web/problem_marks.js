@@ -173,7 +173,11 @@ const problemHover = hoverTooltip((view, pos) => {
 // Marks along the scrollbar: where in the whole text the problems lie, a
 // mark a pixel row at most (an error's over a warning's), so that ninety
 // thousand problems make no more marks than the bar is high. Drawn anew
-// when the rows or the editor's height change, not at every keystroke.
+// when the rows or the editor's height change, not at every keystroke,
+// and in the editor's measuring after an update (its height read with
+// the rest of the layout, the marks written after), not in the update
+// itself: for a large program that comes with its problems, a task of its
+// own.
 const problemRuler = ViewPlugin.fromClass(class {
   constructor(view) {
     this.ruler = document.createElement('div');
@@ -182,21 +186,27 @@ const problemRuler = ViewPlugin.fromClass(class {
     view.dom.append(this.ruler);
     this.drawn = null;
     this.height = 0;
-    this.draw(view);
+    this.measure = {
+      key: this,
+      read: (v) => ({ height: v.dom.clientHeight, ruler: this.ruler.clientHeight }),
+      write: (heights, v) => {
+        const field = v.state.field(problemsField);
+        const drawn = this.drawn;
+        if (!drawn || field.table !== drawn.table || field.order !== drawn.order || field.doc !== drawn.doc ||
+            heights.height !== this.height) this.draw(field, heights);
+      },
+    };
+    view.requestMeasure(this.measure);
   }
   update(update) {
-    const field = update.state.field(problemsField);
-    const drawn = this.drawn;
-    if (!drawn || field.table !== drawn.table || field.order !== drawn.order || field.doc !== drawn.doc ||
-        update.view.dom.clientHeight !== this.height) this.draw(update.view);
+    update.view.requestMeasure(this.measure);
   }
-  draw(view) {
-    const field = view.state.field(problemsField);
+  draw(field, heights) {
     this.drawn = field;
-    this.height = view.dom.clientHeight;
+    this.height = heights.height;
     const { table, order, doc } = field;
     const count = table ? (order ? order.length : table.count) : 0;
-    const height = Math.max(1, Math.floor(this.ruler.clientHeight || this.height));
+    const height = Math.max(1, Math.floor(heights.ruler || heights.height));
     const pixels = new Uint8Array(height);  // 0 none, 1 a warning, 2 an error
     const lines = doc ? doc.lines : 1;
     for (let at = 0; at < count; at++) {

@@ -14,14 +14,19 @@ const WORDS = 8;
 // The map of the output of `bytes` (the program converted) from `words`,
 // the origins of its lines as the engine gives them, read where they
 // stand: only the output lines that come from the source are listed
-// (`withSource`, from 0), for the way from a source line to them.
-export function sourceMap(words, bytes) {
+// (`withSource`, from 0), for the way from a source line to them; the
+// engine lists them as it writes the words, else they are listed here.
+export function sourceMap(words, bytes, withSource = linesWithSource(words)) {
+  return { count: words.length / WORDS, words, withSource, bytes };
+}
+
+// The output lines (from 0) of `words` that come from the source.
+function linesWithSource(words) {
   const count = words.length / WORDS;
+  const lines = new Int32Array(count);
   let sourced = 0;
-  for (let w = 0; w < words.length; w += WORDS) if (words[w] !== LINE_KIND.frame) sourced++;
-  const withSource = new Int32Array(sourced);
-  for (let i = 0, k = 0; k < sourced; i++) if (words[i * WORDS] !== LINE_KIND.frame) withSource[k++] = i;
-  return { count, words, withSource, bytes };
+  for (let i = 0; i < count; i++) if (words[i * WORDS] !== LINE_KIND.frame) lines[sourced++] = i;
+  return lines.slice(0, sourced);
 }
 
 // Where the origins of output line `line` (from 1) stand in the map's

@@ -15,6 +15,7 @@ import { $, nameField } from './page.js';
 import { editor, oneBytePerChar } from './program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
 import { bytesToText, sizeText } from './text.js';
+import { budget, yieldToPage } from './big_text.js';
 
 let list = null;    // the Structure list's element, given to createStructureView
 let shown = null;   // { map, doc, symbols }: the conversion on screen, its program's text and outline
@@ -28,30 +29,64 @@ let active = 0;     // the segment the list's cursor is on
 // once.
 let outline = { doc: null, name: null, symbols: null };
 
+// An output of more lines than this has its segments' list made in a
+// task of its own.
+const BIG_MAP = 100_000;
+
+// How many segments are made into symbols before the clock is asked
+// whether the page should draw.
+const SYMBOLS_AT_ONCE = 2_000;
+
+// The symbols of the server's outline in columns (the page asks for it
+// so): an object a segment, as the protocol's outline has them, made a
+// few thousand at a time, the page drawing between them once a task has
+// run its share.
+async function symbolsOf(columns) {
+  if (!columns || Array.isArray(columns)) return columns;
+  const { names, details, ranges, selectionRanges } = columns;
+  const range = (numbers, i) => ({
+    start: { line: numbers[4 * i], character: numbers[4 * i + 1] },
+    end: { line: numbers[4 * i + 2], character: numbers[4 * i + 3] },
+  });
+  const symbols = new Array(names.length);
+  const clock = budget();
+  for (let i = 0; i < names.length; i++) {
+    symbols[i] = { name: names[i], detail: details[i], range: range(ranges, i),
+      selectionRange: range(selectionRanges, i) };
+    if (i % SYMBOLS_AT_ONCE === SYMBOLS_AT_ONCE - 1) await clock.pause();
+  }
+  return symbols;
+}
+
 // The server's outline of `doc` with the main function `name`.
 function outlineOf(doc, name) {
   if (outline.doc === doc && outline.name === name) return outline.symbols;
   client.sync();
   const asked = { doc, name, symbols: null };
-  asked.symbols = client.request('textDocument/documentSymbol', { textDocument: { uri: PROGRAM_URI } });
+  asked.symbols = client.request('textDocument/documentSymbol', { textDocument: { uri: PROGRAM_URI } })
+    .then(symbolsOf);
   asked.symbols.catch(() => { if (outline === asked) outline = { doc: null, name: null, symbols: null }; });
   outline = asked;
   return asked.symbols;
 }
 
 // The conversion of the program on screen, its bytes `input`, came with
-// `map`, the origins of its output lines (null where there are none): the
-// views are tied again, and the outline asked for.
+// `map`, the origins of its output lines as the engine gives them ({ words,
+// withSource }, null where there are none): the views are tied again, and
+// the outline asked for.
 export function showStructure(map, input) {
   const view = editor.view;
-  const state = { map: map ? sourceMap(map, input) : null, doc: view.state.doc, symbols: null };
+  const state = { map: map ? sourceMap(map.words, input, map.withSource) : null, doc: view.state.doc, symbols: null };
   shown = state;
   showCurrentStructure();
   markOutputOf(view.state.doc.lineAt(view.state.selection.main.head).number);
   setLineMarks(outputEditorView(), { noteOf: jumpNotes(state.map, lastSymbols) });
   list.setAttribute('aria-busy', 'true');
   setMainName(nameField().value);
-  outlineOf(state.doc, nameField().value).then((symbols) => {
+  outlineOf(state.doc, nameField().value).then(async (symbols) => {
+    // The list of a large output's segments is made in a task of its
+    // own, after the one that read the map.
+    if (state.map && state.map.count > BIG_MAP) await yieldToPage();
     // Only the outline of the text converted is shown beside its output.
     if (shown !== state || editor.view.state.doc !== state.doc) return;
     state.symbols = lastSymbols = symbols || [];

@@ -34,6 +34,7 @@ const SAVED = 'veldor-saved';    // set once this tab's record was written
 let saveTimer = null;
 let changes = 0;    // counts the changes, so that a save overtaken by one is dropped
 let savedChanges = 0;  // the count of changes the record holds
+let workTime = 0;   // when the work on screen was last changed: what "newest" means
 let database = null;
 
 // This tab's name for its record, kept across a reload.
@@ -87,6 +88,7 @@ function finished(transaction) {
 // The record follows the program and the name once typing pauses.
 export function scheduleSave() {
   changes++;
+  workTime = Date.now();
   clearTimeout(saveTimer);
   saveTimer = setTimeout(whenIdle, SAVE_DELAY);
 }
@@ -117,7 +119,7 @@ async function save() {
 
 // This tab's record of the program on screen, its bytes `bytes`.
 function recordOf(bytes) {
-  return { tab: tabId(), time: Date.now(), bytes, name: nameField().value, ...programDescription() };
+  return { tab: tabId(), time: workTime || Date.now(), bytes, name: nameField().value, ...programDescription() };
 }
 
 // Writes `record` as this tab's, then drops the records of other tabs,
@@ -223,10 +225,14 @@ export async function newestWork() {
 
 // Opens the kept work `record`, under the main function's name `name`
 // where given, else the record's: edited work stays edited.
-export function openWork(record, name = null) {
-  return loadProgram(record.bytes, record.fileName, {
+// The work keeps its time: a tab merely reloaded does not make its work
+// newer than work typed since in another tab.
+export async function openWork(record, name = null) {
+  const opened = await loadProgram(record.bytes, record.fileName, {
     name: name ?? record.name, meta: record.meta, edited: record.edited, quiet: true,
   });
+  if (opened && (name === null || name === record.name)) workTime = record.time;
+  return opened;
 }
 
 // Whether this page was loaded by a reload (or Back and Forward), when

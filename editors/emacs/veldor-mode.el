@@ -32,6 +32,7 @@
 ;;; Code:
 
 (require 'compile)
+(require 'seq)
 
 (defgroup veldor nil
   "Programs for VELDOR."
@@ -41,6 +42,19 @@
   "The name the first segment is stored under, for the checker and the server."
   :type 'string
   :safe #'stringp)
+
+(defun veldor--programs-p (value)
+  "Whether VALUE is a list of programs, each (FILE . NAME) of two strings."
+  (and (listp value)
+       (seq-every-p (lambda (p) (and (consp p) (stringp (car p)) (stringp (cdr p))))
+                    value)))
+
+(defcustom veldor-programs nil
+  "The programs of the project checked together by the server.
+Each is (FILE . NAME): its file relative to the project's folder, and its
+main function name.  Best set per folder in `.dir-locals.el'."
+  :type '(alist :key-type string :value-type string)
+  :safe #'veldor--programs-p)
 
 (defcustom veldor-check-command "VELDOR-check"
   "The checker that `veldor-check' runs."
@@ -278,7 +292,11 @@ from the file and counts its characters up to that byte."
   "How Eglot starts the language server for a program."
   (list veldor-lsp-command
         :initializationOptions
-        (list :lineEnds "lf" :mainFunctionName veldor-main-function-name)))
+        (append (list :lineEnds "lf" :mainFunctionName veldor-main-function-name)
+                (when veldor-programs
+                  (list :programs
+                        (vconcat (mapcar (lambda (p) (list :file (car p) :name (cdr p)))
+                                         veldor-programs)))))))
 
 (defvar eglot-server-programs)
 (with-eval-after-load 'eglot

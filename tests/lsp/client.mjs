@@ -74,10 +74,12 @@ export function exitOf(child) {
 }
 
 // A server started and initialized with `capabilities`, `options`
-// (initializationOptions) and `clientInfo` where given; `settings`
-// answers workspace/configuration. Every publishDiagnostics is kept,
-// newest last, by document.
-export async function startClient({ capabilities = {}, options, settings, clientInfo } = {}) {
+// (initializationOptions), `clientInfo` and the workspace folder's
+// `rootUri` where given; `settings` answers workspace/configuration.
+// Every publishDiagnostics is kept, newest last, by document, every
+// window/logMessage in `logged`, and every client/registerCapability's
+// params in `registered`.
+export async function startClient({ capabilities = {}, options, settings, clientInfo, rootUri = null } = {}) {
   const child = spawnServer(['--stdio']);
   const connection = rpc.createMessageConnection(
     new rpc.StreamMessageReader(child.stdout),
@@ -94,6 +96,13 @@ export async function startClient({ capabilities = {}, options, settings, client
       wake(params);
     }
   });
+  const logged = [];
+  connection.onNotification('window/logMessage', (params) => logged.push(params));
+  const registered = [];
+  connection.onRequest('client/registerCapability', (params) => {
+    registered.push(params);
+    return null;
+  });
   const asked = [];
   connection.onRequest('workspace/configuration', (params) => {
     asked.push(params);
@@ -104,7 +113,7 @@ export async function startClient({ capabilities = {}, options, settings, client
   try {
     initialized = await within(connection.sendRequest('initialize', {
       processId: process.pid,
-      rootUri: null,
+      rootUri,
       capabilities,
       initializationOptions: options,
       ...(clientInfo ? { clientInfo } : {}),
@@ -126,6 +135,8 @@ export async function startClient({ capabilities = {}, options, settings, client
     initialized,
     published,
     asked,
+    logged,
+    registered,
     nextDiagnostics,
     // Opens `text` as `uri` and gives its diagnostics.
     async open(uri, text, version = 1) {

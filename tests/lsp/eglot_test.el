@@ -4,7 +4,8 @@
 ;; Flymake on the bytes they name (Emacs counts columns on screen, the
 ;; server in UTF-16: a tab and a character outside the BMP stand before
 ;; them), goes to a label's definition, renames it and formats, behind a lone CR
-;; too, with the README's set-up as printed there.
+;; too, and checks the programs a .dir-locals.el lists together, with the
+;; README's set-up as printed there.
 ;;
 ;;   VELDOR_LSP_COMMAND=build/VELDOR-lsp emacs --batch -l tests/lsp/eglot_test.el
 ;;
@@ -28,7 +29,7 @@
       (accept-process-output nil 0.05))))
 
 (let* ((command (or (getenv "VELDOR_LSP_COMMAND") "build/VELDOR-lsp"))
-       (source (or (getenv "VELDOR_SOURCE_DIR") "."))
+       (source (expand-file-name (or (getenv "VELDOR_SOURCE_DIR") ".")))
        (dir (make-temp-file "veldor-eglot" t))
        (folder (expand-file-name "programs" dir))
        (file (expand-file-name "prog.txt" folder)))
@@ -170,6 +171,51 @@
                          (equal (buffer-string)
                                 "\\<<\n   IF x THEN\n      1 \r 2\n   END\n\\>>\n")))
     (set-buffer-modified-p nil))
+
+  ;; The programs of a project checked together, with the README's
+  ;; .dir-locals.el as printed there: the diagnostics of GAME.txt count
+  ;; what lib/LIB.txt, not open, stores, and a definition goes into it.
+  (let* ((project (expand-file-name "together" dir))
+         (locals (with-temp-buffer
+                   (insert-file-contents (expand-file-name "README.md" source))
+                   (unless (re-search-forward
+                            "^### Emacs (Eglot)\n\\(?:.*\n\\)*?```elisp\n\\(?:.*\n\\)*?```\\(?:.*\n\\)*?```elisp\n\\(\\(?:.*\n\\)*?\\)```"
+                            nil t)
+                     (veldor-test-fail "no .dir-locals.el of programs in the README"))
+                   (match-string 1)))
+         (formatted (current-buffer)))
+    (make-directory (expand-file-name "lib" project) t)
+    (with-temp-file (expand-file-name ".dir-locals.el" project)
+      (insert locals))
+    (with-temp-file (expand-file-name "GAME.txt" project)
+      (insert "\\<<\n  GOTOGL SHARED GOTOGL NONE\nGLABEL TWICE\n  1\n\\>>\n"))
+    (with-temp-file (expand-file-name "lib/LIB.txt" project)
+      (insert "\\<< 2\nGLABEL SHARED 3\nGLABEL TWICE 4 \\>>\n"))
+    (find-file (expand-file-name "GAME.txt" project))
+    (apply #'eglot (eglot--guess-contact))
+    (veldor-test-await "no connection for the programs together"
+                       #'eglot-current-server)
+    (let ((together (eglot-current-server)))
+      (veldor-test-await "no diagnostics of the programs together"
+                         (lambda ()
+                           (flymake-start)
+                           (= (length (flymake-diagnostics)) 2)))
+      (let ((found (mapcar (lambda (d)
+                             (buffer-substring (flymake-diagnostic-beg d)
+                                               (flymake-diagnostic-end d)))
+                           (flymake-diagnostics))))
+        (unless (equal (sort found #'string<) '("NONE" "TWICE"))
+          (veldor-test-fail "diagnostics of the programs together %S"
+                            (flymake-diagnostics))))
+      (goto-char (point-min))
+      (search-forward "GOTOGL SH")
+      (call-interactively #'xref-find-definitions)
+      (unless (and (equal (file-name-nondirectory (or buffer-file-name "")) "LIB.txt")
+                   (= (line-number-at-pos) 2) (= (current-column) 7))
+        (veldor-test-fail "definition went to %s, line %d, column %d"
+                          buffer-file-name (line-number-at-pos) (current-column)))
+      (eglot-shutdown together))
+    (set-buffer formatted))
 
   ;; Shut down as eglot-shutdown does, which then kills the process
   ;; before its exit can be seen.

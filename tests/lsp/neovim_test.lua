@@ -2,7 +2,8 @@
 -- VELDOR-lsp on a program, with the main function's name in its
 -- settings, and shows its diagnostics, goes to a label's definition,
 -- renames it, lists the segments and formats, behind a lone CR too; the programs
--- of one folder share one server, which reloads keep.
+-- of one folder share one server, which reloads keep; the programs the
+-- settings list are checked together.
 --
 -- VELDOR_LSP_COMMAND=build/VELDOR-lsp nvim --headless -u NONE -i NONE \
 --   -c 'luafile tests/lsp/neovim_test.lua'
@@ -194,6 +195,47 @@ await('the reloads left one server', function()
   end
   return #vim.lsp.get_active_clients() == 1 and processes == 1
 end)
+
+-- The README's set-up of programs checked together, in a folder of its
+-- own: the diagnostics of GAME.txt count what LIB.txt, not open, stores,
+-- and a definition goes into LIB.txt.
+local together = readme:match('### Neovim.-```lua.-```.-```lua\n(.-)```')
+if not together then fail('no Neovim set-up of programs together in the README') end
+together = together:gsub("main_function_name = 'MAIN',", function()
+  return "main_function_name = 'MAIN', cmd = { " .. vim.inspect(command) .. " },"
+end)
+local run_together, together_err = loadstring(together)
+if not run_together then fail('the README\'s set-up of programs: ' .. together_err) end
+run_together()
+local workspace = vim.fn.tempname() .. '/programs'
+vim.fn.mkdir(workspace, 'p')
+vim.fn.writefile({ '\\<<', '  GOTOGL SHARED GOTOGL NONE', 'GLABEL TWICE', '  1', '\\>>' },
+  workspace .. '/GAME.txt')
+vim.fn.writefile({ '\\<< 2', 'GLABEL SHARED 3', 'GLABEL TWICE 4 \\>>' }, workspace .. '/LIB.txt')
+vim.cmd('edit ' .. workspace .. '/GAME.txt')
+local game = vim.api.nvim_get_current_buf()
+await('no diagnostics of the programs together', function()
+  return #vim.diagnostic.get(game) == 2
+end)
+local found = {}
+for _, d in ipairs(vim.diagnostic.get(game)) do
+  found[#found + 1] = d.lnum .. ':' .. d.col .. ' ' .. d.code
+end
+table.sort(found)
+if not vim.deep_equal(found, { '1:23 undefined-label', '2:7 segment-clash' }) then
+  fail('diagnostics of the programs together: ' .. vim.inspect(vim.diagnostic.get(game)))
+end
+vim.api.nvim_win_set_cursor(0, { 2, 10 })
+vim.lsp.buf.definition()
+await('definition did not go into LIB.txt', function()
+  local at = vim.api.nvim_win_get_cursor(0)
+  return vim.fn.expand('%:t') == 'LIB.txt' and at[1] == 2 and at[2] == 7
+end)
+for _, c in ipairs(vim.lsp.get_active_clients()) do
+  if c.id ~= client then
+    vim.lsp.stop_client(c.id)
+  end
+end
 
 vim.lsp.stop_client(client)
 await('the server did not exit', function() return exit_code ~= nil end)

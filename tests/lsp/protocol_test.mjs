@@ -14,7 +14,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { startClient, spawnServer, runServerSync, exitOf, within, until } from './client.mjs';
 import * as fixtures from './fixtures.mjs';
 
@@ -287,6 +287,31 @@ test('every request of the table gets its exact answer', async () => {
   }
 });
 
+// The outline in columns, for a client that asks for it by the
+// initialization option outline: the table's outline of the same text,
+// field by field, each range as its four numbers.
+test('the outline in columns, as the initialization option asks', async () => {
+  const client = await startClient({ capabilities, options: { outline: 'columns' } });
+  try {
+    await client.open(A, fixtures.loop);
+    await client.open(B, fixtures.twice);
+    const outline = (uri) => client.request('textDocument/documentSymbol', { textDocument: { uri } });
+    assert.deepEqual(await outline(A), {
+      names: ['MAIN', 'LOOP', 'DONE'],
+      details: ['main function', 'label', 'label'],
+      ranges: [0, 0, 1, 0, 1, 0, 5, 0, 5, 0, 9, 3],
+      selectionRanges: [0, 0, 0, 0, 1, 7, 1, 11, 5, 7, 5, 11],
+    });
+    // A label defined twice is two segments, and one named like the main
+    // function is a label's.
+    const twice = await outline(B);
+    assert.deepEqual([twice.names, twice.details],
+      [['MAIN', 'A', 'A', 'MAIN'], ['main function', 'label', 'label', 'label']]);
+  } finally {
+    assert.equal(await client.stop(), 0);
+  }
+});
+
 // The checker's comments hold in the editor as in the checker: a name
 // declared stored elsewhere, a kind switched off, a switch that switches
 // nothing off; after each change, as the text then stands.
@@ -390,6 +415,154 @@ test('the main function name comes from the options, then the settings', async (
     assert.deepEqual(last.diagnostics.map((d) => d.message), [undefinedLabel('START'), undefinedLabel('MAIN')]);
   } finally {
     assert.equal(await client.stop(), 0);
+  }
+});
+
+// A workspace folder of programs that live together, listed in the
+// settings: one open, the others read from disk; paths that leave the
+// folder and a file too long refused, and said so in the log.
+function workspaceFolder() {
+  const dir = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-ws-')));
+  const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-out-'));
+  fs.writeFileSync(path.join(outside, 'x.txt'), '\\<< GLABEL NONE \\>>\n');
+  fs.writeFileSync(path.join(dir, 'a.txt'),
+    '\\<<\n  GOTOGL BLOOP\n  GOTOGL B\n  GOTOGL NONE\nGLABEL SHARED\n  1\n\\>>\n');
+  fs.mkdirSync(path.join(dir, 'lib'));
+  fs.writeFileSync(path.join(dir, 'lib', 'b.txt'),
+    '\\<< 2\nGLABEL BLOOP\n  GOTOGL SHARED\nGLABEL SHARED\n  3 \\>>\n');
+  fs.symlinkSync(path.join(outside, 'x.txt'), path.join(dir, 'out.txt'));
+  fs.closeSync(fs.openSync(path.join(dir, 'big.txt'), 'w'));
+  fs.truncateSync(path.join(dir, 'big.txt'), 64 * 1024 * 1024 + 1);
+  // Each within the bound, but not both together.
+  fs.writeFileSync(path.join(dir, 'wide.txt'), Buffer.alloc(33 * 1024 * 1024, ' '));
+  fs.writeFileSync(path.join(dir, 'wider.txt'), Buffer.alloc(32 * 1024 * 1024, ' '));
+  const programs = [{ file: 'a.txt', name: 'A' }, { file: 'lib/b.txt', name: 'B' },
+    { file: '../x.txt', name: 'X' }, { file: path.join(outside, 'x.txt'), name: 'X' },
+    { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }, { file: 'none.txt', name: 'X' },
+    { file: 'wide.txt', name: 'W' }, { file: 'wider.txt', name: 'V' }];
+  const remove = () => {
+    fs.rmSync(dir, { recursive: true });
+    fs.rmSync(outside, { recursive: true });
+  };
+  return { dir, uri: (file) => pathToFileURL(path.join(dir, file)).href, programs, remove };
+}
+
+// Each line of VELDOR-check's report on the programs `pairs` together,
+// run in `dir`, for `file`: [line, column, kind, message] as the report
+// gives them.
+function checkedTogether(dir, pairs, file) {
+  const checker = process.env.VELDOR_CHECK_COMMAND ||
+    path.join(here, '..', '..', 'build', 'VELDOR-check');
+  const report = spawnSync(checker, pairs.flatMap((p) => [p.file, p.name]),
+    { encoding: 'utf8', cwd: dir }).stdout;
+  return report.split('\n').filter((line) => line.startsWith(file + ':')).map((line) => {
+    const [, l, c, message, kind] = /^[^:]+:(\d+):(\d+): \w+: (.*) \[([a-z-]+)\]$/.exec(line);
+    return [Number(l), Number(c), kind, message];
+  });
+}
+// The diagnostics of a program of ASCII alone as the checker's report
+// lines give them (columns counted from 1).
+const asReported = (diagnostics) => diagnostics.map((d) =>
+  [d.range.start.line + 1, d.range.start.character + 1, d.code, d.message]);
+
+test('the programs the settings list are judged together, open or on disk, as the checker judges them', async () => {
+  const ws = workspaceFolder();
+  const A = ws.uri('a.txt');
+  const B = ws.uri('lib/b.txt');
+  const watching = { workspace: { didChangeWatchedFiles: { dynamicRegistration: true, relativePatternSupport: true } } };
+  const client = await startClient({ capabilities: watching, rootUri: pathToFileURL(ws.dir).href,
+    options: { programs: ws.programs } });
+  try {
+    // The client is asked to watch the programs inside the folder (one
+    // too long may shrink, one missing be made), and no other file.
+    await until(() => client.registered.length > 0, 'the server to ask for the programs\' files watched');
+    assert.deepEqual(client.registered[0].registrations, [{
+      id: 'veldor-programs', method: 'workspace/didChangeWatchedFiles',
+      registerOptions: { watchers: ['a.txt', 'lib/b.txt', 'big.txt', 'none.txt', 'wide.txt', 'wider.txt'].map((pattern) =>
+        ({ globPattern: { baseUri: pathToFileURL(ws.dir).href, pattern } })) } }]);
+    const together = ws.programs.slice(0, 2);
+    const opened = await client.open(A, fs.readFileSync(path.join(ws.dir, 'a.txt'), 'utf8'));
+    // BLOOP and B are stored by lib/b.txt, NONE by no program listed:
+    // x.txt is outside the folder.
+    assert.deepEqual(asReported(opened.diagnostics), checkedTogether(ws.dir, together, 'a.txt'));
+    assert.deepEqual(opened.diagnostics.map((d) => [d.code, d.message]), [
+      ['undefined-label', undefinedLabel('NONE')],
+      ['segment-clash', 'segment SHARED is stored by lib/b.txt too (line 4): on the calculator the program loaded later replaces it; rename one of them']]);
+    assert.deepEqual(client.logged.map((m) => [m.type, m.message]), [
+      [2, 'The program ../x.txt is not read: a path through .., which may leave the workspace folder'],
+      [2, `The program ${ws.programs[3].file} is not read: an absolute path: the files are named relative to the workspace folder`],
+      [2, 'The program out.txt is not read: a symbolic link that leads out of the workspace folder'],
+      [2, 'The program big.txt is not read: it is longer than 67108864 bytes, the most a message may be'],
+      [2, 'The program none.txt is not read: there is no such file'],
+      [2, 'The program wider.txt is not read: with the programs read before it, more than 67108864 bytes would be held from disk']]);
+    // Definition, references and hover reach the program on disk.
+    const at = (line, character) => ({ textDocument: { uri: A }, position: { line, character } });
+    assert.deepEqual(await client.request('textDocument/definition', at(1, 10)),
+      [{ uri: B, range: range(1, 7, 1, 12) }]);
+    assert.deepEqual(await client.request('textDocument/definition', at(2, 10)),
+      [{ uri: B, range: range(0, 0, 0, 0) }]);
+    assert.deepEqual(await client.request('textDocument/references', { ...at(4, 8), context: { includeDeclaration: true } }), [
+      { uri: A, range: range(4, 7, 4, 13) },
+      { uri: B, range: range(2, 9, 2, 15) }, { uri: B, range: range(3, 7, 3, 13) }]);
+    const hover = await client.request('textDocument/hover', at(1, 10));
+    assert.deepEqual(hover.contents, { kind: 'plaintext',
+      value: 'jump to BLOOP, a label of the program lib/b.txt in this workspace, line 2\n\n    GLABEL BLOOP' });
+    const label = await client.request('textDocument/hover', at(4, 8));
+    assert.match(label.contents.value, /The program lib\/b.txt stores it too, line 4: on the calculator the program loaded later replaces its segment\.$/);
+
+    // Changed on disk: read again when the client says so.
+    fs.writeFileSync(path.join(ws.dir, 'lib', 'b.txt'), '\\<< GLABEL NONE \\>>\n');
+    let next = client.nextDiagnostics(A);
+    client.connection.sendNotification('workspace/didChangeWatchedFiles',
+      { changes: [{ uri: B, type: 2 }] });
+    assert.deepEqual((await next).diagnostics.map((d) => [d.code, d.message]),
+      [['undefined-label', undefinedLabel('BLOOP')]]);
+    // Opened, its text wins over the disk's, and both are judged by it,
+    // as the checker judges the same texts.
+    const bText = '\\<< GLABEL BLOOP GLABEL A \\>>\n';
+    next = client.nextDiagnostics(A);
+    const b = await client.open(B, bText);
+    fs.writeFileSync(path.join(ws.dir, 'lib', 'b.txt'), bText);
+    assert.deepEqual(asReported(b.diagnostics), checkedTogether(ws.dir, together, 'lib/b.txt'));
+    assert.deepEqual(asReported((await next).diagnostics), checkedTogether(ws.dir, together, 'a.txt'));
+    assert.deepEqual(b.diagnostics.map((d) => d.code), ['segment-clash']);
+    // A change of one is a new judgment of the other: the main function
+    // of a.txt, stored by a label of lib/b.txt, clashes at its start.
+    next = client.nextDiagnostics(A);
+    await client.change(B, 2, [{ range: range(0, 4, 0, 17), text: '' }]);
+    assert.deepEqual((await next).diagnostics.map((d) => [d.range.start, d.message]), [
+      [{ line: 0, character: 0 }, 'segment A is stored by lib/b.txt too (line 1): on the calculator the program loaded later replaces it; rename one of them'],
+      [{ line: 1, character: 9 }, undefinedLabel('BLOOP')], [{ line: 3, character: 9 }, undefinedLabel('NONE')]]);
+    // Closed, it is the disk's again.
+    next = client.nextDiagnostics(A);
+    client.connection.sendNotification('textDocument/didClose', { textDocument: { uri: B } });
+    assert.deepEqual(asReported((await next).diagnostics), checkedTogether(ws.dir, together, 'a.txt'));
+  } finally {
+    assert.equal(await client.stop(), 0);
+    ws.remove();
+  }
+});
+
+// The other file's line in a segment-clash is the line the editor shows,
+// which a lone CR before it parts from the checker's.
+test('a segment-clash names the other program\'s line as the client counts lines', async () => {
+  const dir = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-ws-')));
+  fs.writeFileSync(path.join(dir, 'b.txt'), '\\<< 1 \r 2\nGLABEL S \\>>\n');
+  const programs = [{ file: 'a.txt', name: 'A' }, { file: 'b.txt', name: 'B' }];
+  try {
+    for (const [options, line] of [[{}, 3], [{ lineEnds: 'lf' }, 2]]) {
+      const client = await startClient({ rootUri: pathToFileURL(dir).href, options: { ...options, programs } });
+      try {
+        const opened = await client.open(pathToFileURL(path.join(dir, 'a.txt')).href, '\\<< GLABEL S \\>>');
+        assert.deepEqual(opened.diagnostics.map((d) => d.message),
+          [`segment S is stored by b.txt too (line ${line}): on the calculator the program loaded later replaces it; rename one of them`],
+          JSON.stringify(options));
+      } finally {
+        assert.equal(await client.stop(), 0);
+      }
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true });
   }
 });
 

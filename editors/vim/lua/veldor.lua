@@ -3,7 +3,10 @@
 --   require('veldor').setup()
 --
 -- or with settings, require('veldor').setup({ main_function_name = 'START' }),
--- starts the language server for every buffer of the file type veldor
+-- and with the programs of the folder checked together,
+-- programs = { { file = 'GAME.txt', name = 'GAME' }, ... } (files relative
+-- to the folder, each with its main function name), starts the language
+-- server for every buffer of the file type veldor
 -- (ftdetect/veldor.vim says which files are programs). The programs of
 -- one folder share one server, which a reload of the buffer (:edit!)
 -- keeps; a server that ended is started again.
@@ -34,9 +37,13 @@ local function attach(options, buffer)
       root_dir = folder,
       init_options = {
         mainFunctionName = options.main_function_name,
+        programs = options.programs,
         lineEnds = 'lf',
       },
-      settings = { veldor = { mainFunctionName = options.main_function_name } },
+      settings = { veldor = {
+        mainFunctionName = options.main_function_name,
+        programs = options.programs,
+      } },
     })
     servers[folder] = id
   end
@@ -46,8 +53,8 @@ local function attach(options, buffer)
 end
 
 -- Starts the server for programs from now on, and for the programs
--- already open. `options`: cmd (the server and its arguments) and
--- main_function_name.
+-- already open. `options`: cmd (the server and its arguments),
+-- main_function_name and programs.
 function M.setup(options)
   options = vim.tbl_extend('force', defaults, options or {})
   local group = vim.api.nvim_create_augroup('veldor_lsp', { clear = true })

@@ -106,7 +106,8 @@ function placeOf(uri) {
 
 // The section veldor of the settings as the server reads it, for `scope`.
 function serverSettings(scope) {
-  return { mainFunctionName: vscode.workspace.getConfiguration('veldor', scope).get('mainFunctionName') };
+  const settings = vscode.workspace.getConfiguration('veldor', scope);
+  return { mainFunctionName: settings.get('mainFunctionName'), programs: settings.get('programs') || [] };
 }
 
 // A client of the server that veldor.server.path names, over its
