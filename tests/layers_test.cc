@@ -35,7 +35,7 @@ std::vector<Include> Includes() {
       files.push_back(entry.path());
   }
   for (const char* dir :
-       {"language", "file", "convert", "check", "format", "lsp", "web"}) {
+       {"language", "file", "convert", "check", "format", "lsp", "web/engine"}) {
     if (!fs::is_directory(root / dir))
       continue;
     for (const auto& entry : fs::directory_iterator(root / dir))

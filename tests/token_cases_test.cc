@@ -5,8 +5,8 @@
 // each token of the role the table gives it. Every role is a class of its
 // own, so that no test here maps two to one. The server's semantic tokens
 // (lsp/semantic_tokens_test.cc), the web page's highlighter
-// (web/highlight_test.mjs) and the editors' grammars are held to the same
-// table, so that they cannot drift apart.
+// (web/editor/highlight_test.mjs) and the editors' grammars are held to
+// the same table, so that they cannot drift apart.
 #include <cstdint>
 #include <cstdio>
 #include <ostream>

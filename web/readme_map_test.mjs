@@ -46,3 +46,20 @@ test('the README names every file of web/, and no file that is not there', () =>
   const named = [...item.matchAll(/`([\w.-]+\.(?:js|mjs|cc|cmake|html|css|txt))`/g)].map((m) => m[1]);
   assert.deepEqual(named.filter((file) => !files.includes(file)), [], 'files the README names that web/ lacks');
 });
+
+test('each folder of web/ has its part of the README, which names the files in it and no others', () => {
+  const parts = webItem().split('\n  - ').slice(1);
+  const folders = fs.readdirSync(WEB, { withFileTypes: true })
+    .filter((entry) => entry.isDirectory() && entry.name !== 'node_modules' && !entry.name.startsWith('.'))
+    .map((entry) => entry.name);
+  for (const folder of folders) {
+    const part = parts.find((text) => text.startsWith(`\`${folder}/\``));
+    assert.ok(part, `the README has no part on web/${folder}/`);
+    const files = filesOf(path.join(WEB, folder));
+    const named = [...part.matchAll(/`([\w.-]+\.(?:js|mjs|cc|cmake|html|css))`/g)].map((m) => m[1]);
+    assert.deepEqual(named.filter((file) => !files.includes(file)), [], `named under web/${folder}/ but not in it`);
+    const besideItsModule = (file) => /_test\.mjs$/.test(file) && files.includes(file.replace(/_test\.mjs$/, '.js'));
+    assert.deepEqual(files.filter((file) => !named.includes(file) && !besideItsModule(file)), [],
+      `in web/${folder}/ but named in another part`);
+  }
+});

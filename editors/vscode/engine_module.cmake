@@ -3,7 +3,7 @@
 # module whose export makes one engine, with a language server and a
 # converter of its own, at each call.
 #
-#   cmake -DENGINE_JS=veldor_engine_node.js -DENGINE=web/engine.js
+#   cmake -DENGINE_JS=veldor_engine_node.js -DENGINE=web/engine/engine.js
 #         -DOUT=out/engine.js -P engine_module.cmake
 
 cmake_minimum_required(VERSION 3.25)

@@ -1,5 +1,5 @@
 // Convert: the converter of the engine, the command's own main built into
-// WebAssembly (web/entry_convert.cc), run on a program's bytes; so its
+// WebAssembly (web/engine/entry_convert.cc), run on a program's bytes; so its
 // output is the bytes `VELDOR infile outfile name` writes.
 'use strict';
 

@@ -1,7 +1,7 @@
 // The language server built into the extension: the engine's server
-// (web/entry_lsp.cc, in WebAssembly) spoken to through a reader and a
+// (web/engine/entry_lsp.cc, in WebAssembly) spoken to through a reader and a
 // writer of JSON-RPC messages in memory, as the page's client does
-// (web/lsp_transport.js). No process, no stream: each message goes to the
+// (web/structure/lsp_transport.js). No process, no stream: each message goes to the
 // server whole, and every message the server sends in return comes back
 // at once, in order.
 'use strict';

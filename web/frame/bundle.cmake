@@ -3,14 +3,14 @@
 # the one file works from any static host and straight from disk.
 #
 #   cmake -DSOURCE=web -DENGINE_JS=veldor_engine.js -DAPP_JS=app.bundle.js
-#         -DVERSION=x.y.z -DOUT=site/index.html -P bundle.cmake
+#         -DVERSION=x.y.z -DOUT=site/index.html -P web/frame/bundle.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-file(READ "${SOURCE}/index.html" html)
-file(READ "${SOURCE}/style.css" style)
+file(READ "${SOURCE}/frame/index.html" html)
+file(READ "${SOURCE}/frame/style.css" style)
 file(READ "${APP_JS}" app)
-file(READ "${SOURCE}/engine.js" engine)
+file(READ "${SOURCE}/engine/engine.js" engine)
 file(READ "${ENGINE_JS}" module)
 
 # The engine is one function: the Emscripten module and the code that

@@ -5,9 +5,9 @@
 // server as every other editor.
 import { LSPClient } from '@codemirror/lsp-client';
 import { Text } from '@codemirror/state';
-import { budget } from './big_text.js';
-import { engine } from './engine_client.js';
-import { DEFAULT_MAIN_NAME, ON_PAGE_LIMIT } from './on_page.js';
+import { budget } from '../editor/big_text.js';
+import { engine } from '../engine/engine_client.js';
+import { DEFAULT_MAIN_NAME, ON_PAGE_LIMIT } from '../engine/on_page.js';
 
 // The program as the server knows it: one document, never on disk.
 export const PROGRAM_URI = 'file:///program.txt';

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { CHECK_STATUS, FINDING_KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
 
-const source = (file) => fs.readFileSync(new URL(`../${file}`, import.meta.url), 'utf8');
+const source = (file) => fs.readFileSync(new URL(`../../${file}`, import.meta.url), 'utf8');
 
 // The text of a C++ string literal's body.
 function cString(body) {
@@ -60,7 +60,7 @@ test('the checker\'s statuses are the command\'s, each with a message to show', 
 
 test('the analysis\' ways of ending are the engine\'s, each that stops short with the checker\'s status of its name', () => {
   // StatusName in entry_analyse.cc: each reader status the name it gives.
-  const body = /const char\* StatusName\(ReadStatus status\) \{([\s\S]*?)\n\}/.exec(source('web/entry_analyse.cc'));
+  const body = /const char\* StatusName\(ReadStatus status\) \{([\s\S]*?)\n\}/.exec(source('web/engine/entry_analyse.cc'));
   assert.ok(body, 'no StatusName in entry_analyse.cc');
   const names = new Map([...body[1].matchAll(/case ReadStatus::(k\w+):\s*return "([a-z-]+)";/g)].map((m) => [m[2], m[1]]));
   assert.match(body[1], new RegExp(`default:\\s*return "${READ_TO_END}";`));

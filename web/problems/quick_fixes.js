@@ -3,7 +3,7 @@
 // as every other editor does, and applies the edits it answers with. A
 // fix is the server's preferred one for a finding: the first it offers.
 import { LSPPlugin } from '@codemirror/lsp-client';
-import { client, PROGRAM_URI } from './lsp_transport.js';
+import { client, PROGRAM_URI } from '../structure/lsp_transport.js';
 
 // Asks the server for the quick fixes from `from` to `to` of `view`'s
 // text, and resolves to the first fix of each finding of `kind` there:

@@ -12,10 +12,10 @@
 // written before the page goes, so that a reload right after a keystroke
 // loses nothing. Where the browser keeps nothing (storage turned off),
 // the page works as before, without it.
-import { yieldToPage } from './big_text.js';
+import { yieldToPage } from '../editor/big_text.js';
 import { nameField, setStatus } from './page.js';
-import { currentInput, editor, inputSizeAtLeast, loadProgram, programDescription } from './program.js';
-import { bytesToText, sizeText, textToBytes } from './text.js';
+import { currentInput, editor, inputSizeAtLeast, loadProgram, programDescription } from '../editor/program.js';
+import { bytesToText, sizeText, textToBytes } from '../editor/text.js';
 
 const DATABASE = 'veldor';
 const STORE = 'work';    // each tab's record, its program's bytes in it

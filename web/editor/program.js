@@ -8,8 +8,8 @@
 import { PIECE, budget, bytesOf, documentOf, yieldToPage } from './big_text.js';
 import { createProgramEditor } from './editor.js';
 import { followCursor, lineMarks } from './line_marks.js';
-import { navigationButtons, navigationExtensions } from './navigation.js';
-import { $, nameField } from './page.js';
+import { navigationButtons, navigationExtensions } from '../structure/navigation.js';
+import { $, nameField } from '../frame/page.js';
 import { decodeBytes, whyNotEditable, lineSeparatorOf, sizeText } from './text.js';
 
 let openedQuietly = true;  // the program being opened leaves the page where it is scrolled

@@ -4,12 +4,12 @@
 // style of an earlier run: complete (green only with no problem found),
 // complete with problems (how many, of which severity), waiting for the
 // checker, not converted and why, out of date, or nothing to convert.
-import { budget } from './big_text.js';
-import { STATUS } from './statuses.js';
-import { createOutputView } from './output_view.js';
+import { budget } from '../editor/big_text.js';
+import { STATUS } from '../engine/statuses.js';
+import { createOutputView } from '../editor/output_view.js';
 import { $, setStatus, setBusy, copyText } from './page.js';
 import { statusOf } from './status_text.js';
-import { bytesToText, decodeBytes, sameBytes, sizeText } from './text.js';
+import { bytesToText, decodeBytes, sameBytes, sizeText } from '../editor/text.js';
 
 // An output larger than this is taken as new without comparing its bytes
 // with the last one's.

@@ -7,17 +7,17 @@
 // its status saying the checker is at work, then its problems. After an
 // edit of a program too large to follow, the last output and problems
 // stay, marked out of date, until Convert.
-import { PIECE, budget, yieldToPage } from './big_text.js';
-import { engine } from './engine_client.js';
-import { ON_PAGE_LIMIT } from './on_page.js';
+import { PIECE, budget, yieldToPage } from '../editor/big_text.js';
+import { engine } from '../engine/engine_client.js';
+import { ON_PAGE_LIMIT } from '../engine/on_page.js';
 import { $, nameField } from './page.js';
-import { currentInput, inputSizeAtLeast } from './program.js';
+import { currentInput, inputSizeAtLeast } from '../editor/program.js';
 import { scheduleAddress } from './address.js';
 import { scheduleSave } from './work_store.js';
-import { analysisProblems, conversionProblems } from './problems.js';
-import { countRows, emptyTable } from './problem_table.js';
-import { placeServer } from './lsp_transport.js';
-import { showNoStructure, showStructure, structureOutOfDate } from './structure_view.js';
+import { analysisProblems, conversionProblems } from '../problems/problems.js';
+import { countRows, emptyTable } from '../problems/problem_table.js';
+import { placeServer } from '../structure/lsp_transport.js';
+import { showNoStructure, showStructure, structureOutOfDate } from '../structure/structure_view.js';
 import {
   bringResultIntoView, showConversion, showNoOutput, showOutOfDate, showStale, showStatus, withdrawOutput,
 } from './result.js';

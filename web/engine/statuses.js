@@ -3,7 +3,7 @@
 // (veldor_tables); these are the names it looks them up by, copies of
 // convert/failures.h (Status), check/check_failures.h (CheckStatus), the
 // finding kinds of language/finding.h and the analysis' ways of ending
-// of web/entry_analyse.cc. statuses_test.mjs compares each with its
+// of web/engine/entry_analyse.cc. statuses_test.mjs compares each with its
 // source, so that a change on either side fails a test.
 
 // The converter's statuses that the page tells apart.

@@ -1,7 +1,7 @@
 // The words of the page's status: how a conversion stands, and how many
 // problems it has, of which severity. Never the words (or the colour) of
 // an earlier run: each is made from the run on screen alone.
-import { STATUS } from './statuses.js';
+import { STATUS } from '../engine/statuses.js';
 
 // The count in words: how many problems, of which severity ("3
 // problems: 1 error, 2 warnings"; in `brackets`, "3 problems (1 error, 2

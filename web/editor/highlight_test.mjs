@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import { nextSpan, startState } from './highlight.js';
 import { lineSeparatorOf } from './text.js';
 
-const TABLE = JSON.parse(fs.readFileSync(new URL('../tests/token_cases.json', import.meta.url)));
+const TABLE = JSON.parse(fs.readFileSync(new URL('../../tests/token_cases.json', import.meta.url)));
 const utf8Length = (text) => new TextEncoder().encode(text).length;
 
 // The highlighter colours both keywords alike ('keyword') and both label

@@ -4,7 +4,7 @@
 # package once, with its name, version and licence text.
 #
 #   cmake -DSOURCE=web -DMETA=app.bundle.json -DOUT=THIRD-PARTY-LICENSES.txt
-#         [-DBUNDLER="The VELDOR extension for VS Code"] -P licences.cmake
+#         [-DBUNDLER="The VELDOR extension for VS Code"] -P web/frame/licences.cmake
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -2,8 +2,8 @@
 // exact bytes, those converted: a file's own, or the editor's text as
 // UTF-8 with its line ends.
 import { $, setStatus } from './page.js';
-import { currentInput, programFileName } from './program.js';
-import { sizeText } from './text.js';
+import { currentInput, programFileName } from '../editor/program.js';
+import { sizeText } from '../editor/text.js';
 
 // Saves the program through the browser's download.
 export async function saveProgram() {

@@ -3,19 +3,19 @@
 // wires the page's parts together and holds its controls; the README's
 // Layout names every module of the page and what it is for.
 import { followAddress, keepAddress, openShared, readAddress } from './address.js';
-import { engine } from './engine_client.js';
+import { engine } from '../engine/engine_client.js';
 import { createExamplesMenu, EXAMPLES } from './examples.js';
 import { changed, startFollowing } from './follow.js';
 import { createKeysHelp } from './keys_help.js';
-import { startLanguageServer } from './lsp_transport.js';
+import { startLanguageServer } from '../structure/lsp_transport.js';
 import { $, nameField, setBusy } from './page.js';
 import { createPaneSplitter } from './pane_splitter.js';
-import { formatProgram } from './navigation.js';
-import { createProblemsView } from './problems_view.js';
-import { createProgram, downloadName, isEdited, loadProgram, nameChanged, programReading } from './program.js';
+import { formatProgram } from '../structure/navigation.js';
+import { createProblemsView } from '../problems/problems_view.js';
+import { createProgram, downloadName, isEdited, loadProgram, nameChanged, programReading } from '../editor/program.js';
 import { createResult } from './result.js';
-import { createStructureView } from './structure_view.js';
-import { sameBytes, textToBytes } from './text.js';
+import { createStructureView } from '../structure/structure_view.js';
+import { sameBytes, textToBytes } from '../editor/text.js';
 import { askToReplace } from './replace_question.js';
 import { saveProgram } from './save_program.js';
 import { keepWorkOnLeaving, newestWork, openWork, reloaded, tabWork } from './work_store.js';

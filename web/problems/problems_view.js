@@ -4,11 +4,11 @@
 // its quick fix; F8 and Shift+F8 go to the next and previous problem from
 // anywhere on the page. The editor marks the same problems.
 import { kindNote } from './kinds.js';
-import { setText } from './page.js';
+import { setText } from '../frame/page.js';
 import { countRows, placeOf, rowAt, rowsOfKind } from './problem_table.js';
 import { createProblemList } from './problem_list.js';
 import { fixesOfKind, fixOf } from './quick_fixes.js';
-import { countSentence } from './status_text.js';
+import { countSentence } from '../frame/status_text.js';
 
 // The Problems pane in `elements` (each element of the pane by its id's
 // name: problemsFilter for #problems-filter), F8 listened for on `page`;

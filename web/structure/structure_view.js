@@ -8,14 +8,14 @@
 // where they go.
 import { EditorView } from '@codemirror/view';
 import { client, PROGRAM_URI, setMainName } from './lsp_transport.js';
-import { onCursorLine, setLineMarks } from './line_marks.js';
-import { outputEditorView } from './output_view.js';
-import { createProblemList } from './problem_list.js';
-import { $, nameField } from './page.js';
-import { editor, oneBytePerChar } from './program.js';
+import { onCursorLine, setLineMarks } from '../editor/line_marks.js';
+import { outputEditorView } from '../editor/output_view.js';
+import { createProblemList } from '../problems/problem_list.js';
+import { $, nameField } from '../frame/page.js';
+import { editor, oneBytePerChar } from '../editor/program.js';
 import { jumpNameBytes, outputLinesOf, segmentSizes, sourceLinesOf, sourceMap } from './source_map.js';
-import { bytesToText, sizeText } from './text.js';
-import { budget, yieldToPage } from './big_text.js';
+import { bytesToText, sizeText } from '../editor/text.js';
+import { budget, yieldToPage } from '../editor/big_text.js';
 
 let list = null;    // the Structure list's element, given to createStructureView
 let shown = null;   // { map, doc, symbols }: the conversion on screen, its program's text and outline

@@ -13,7 +13,7 @@ import { allRows, countRows, placeOf, rowsOfKind, tableOf } from './problem_tabl
 
 // The engine's own packing of an analysis, from engine.js as the page
 // runs it (the Emscripten module is made only when a run asks for it).
-const { packRows } = new Function('inWorker', fs.readFileSync(new URL('./engine.js', import.meta.url), 'utf8'))(false);
+const { packRows } = new Function('inWorker', fs.readFileSync(new URL('../engine/engine.js', import.meta.url), 'utf8'))(false);
 
 // An analysis as the engine hands it to the page: its rows packed.
 const packed = (json) => ({ ...json, rows: packRows(json.findings, json.warnings) });

@@ -2,10 +2,10 @@
 // program and the name (share.js), kept up to date as the user types,
 // and a link opened brings both back.
 import { $, nameField, setStatus, copyText } from './page.js';
-import { currentInput, inputSizeAtLeast, isEdited, loadProgram } from './program.js';
+import { currentInput, inputSizeAtLeast, isEdited, loadProgram } from '../editor/program.js';
 import { askToReplace } from './replace_question.js';
 import { encodeFragment, decodeFragment, MAX_PROGRAM } from './share.js';
-import { sizeText } from './text.js';
+import { sizeText } from '../editor/text.js';
 
 // How long the address waits for typing to pause before it follows.
 const ADDRESS_DELAY = 300;

@@ -3,7 +3,7 @@
 // counts characters, a line end one character of one or two bytes. Only
 // the rows asked about are placed (those on screen, the one gone to), so
 // that tens of thousands of problems cost nothing until seen.
-import { charsOfBytes, columnToOffset, offsetToColumn } from './text.js';
+import { charsOfBytes, columnToOffset, offsetToColumn } from '../editor/text.js';
 
 // The span { from, to } in `doc` (a CodeMirror Text) of row `i` of
 // `table`, read with `reading` ({ oneBytePerChar, lineBreakBytes }); its

@@ -5,9 +5,9 @@
 // tables; all in one table (problem_table.js). A row given as an object
 // is { line, column, text, kind, source, severity }; line 0 is a row with
 // no position.
-import { FINDING_KIND, READ_TO_END, STATUS, STOPPED_READING } from './statuses.js';
+import { FINDING_KIND, READ_TO_END, STATUS, STOPPED_READING } from '../engine/statuses.js';
 import { allRows, emptyTable, tableOf, withRows } from './problem_table.js';
-import { bytesToText } from './text.js';
+import { bytesToText } from '../editor/text.js';
 
 // The engine's tables (veldor_tables) as the page looks them up: each
 // command's messages by status, and the text of each kind of finding and

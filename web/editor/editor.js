@@ -8,7 +8,7 @@ import { classHighlighter } from '@lezer/highlight';
 import { gotoLine, searchPanelOpen } from '@codemirror/search';
 import { commonExtensions } from './code_view.js';
 import { nextSpan, startState } from './highlight.js';
-import { cursorPlace, markCurrent, markProblems, problemMarks, problemSpan } from './problem_marks.js';
+import { cursorPlace, markCurrent, markProblems, problemMarks, problemSpan } from '../problems/problem_marks.js';
 import { describeAs, infoField, programInfo, setInfo } from './program_info.js';
 
 // The program's colours: spans and classes from highlight.js, which

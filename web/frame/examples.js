@@ -4,12 +4,12 @@
 // nothing is opened by merely moving. An example chosen over edited work
 // (a program typed, pasted or changed since it was opened) asks first;
 // undo brings back the program and the main function's name it replaced.
-import { isEdited, loadProgram } from './program.js';
-import { textToBytes } from './text.js';
+import { isEdited, loadProgram } from '../editor/program.js';
+import { textToBytes } from '../editor/text.js';
 import { askToReplace } from './replace_question.js';
-import sumExample from '../examples/sum.txt';
-import menuExample from '../examples/menu.txt';
-import countdownExample from '../examples/countdown.txt';
+import sumExample from '../../examples/sum.txt';
+import menuExample from '../../examples/menu.txt';
+import countdownExample from '../../examples/countdown.txt';
 
 export const EXAMPLES = {
   sum: { text: sumExample, name: 'MAIN', file: 'sum.txt' },

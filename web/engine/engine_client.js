@@ -9,9 +9,9 @@
 // then keeps the page free. Where no worker starts, the
 // page runs it too. Only the newest request matters: the worker drops
 // requests it has not begun when newer ones come.
-import { $ } from './page.js';
+import { $ } from '../frame/page.js';
 import { ON_PAGE_LIMIT } from './on_page.js';
-import { messageTables } from './problems.js';
+import { messageTables } from '../problems/problems.js';
 
 // Starts the engine in a worker built from the text of `veldorEngine`: a
 // Blob URL works where a worker script cannot be fetched, as from a page
