@@ -352,11 +352,38 @@ ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
   return builder.Build();
 }
 
+namespace {
+
+// The label kept under each name: each store replaces the one before it
+// under the same name, so of the definitions of a name the later one is
+// the one kept.
+std::unordered_map<std::string, const Label*> KeptLabels(
+    const Program& program) {
+  std::unordered_map<std::string, const Label*> kept;
+  for (const Label& label : program.labels)
+    kept[label.name] = &label;
+  return kept;
+}
+
+}  // namespace
+
 const Label* KeptLabel(const Program& program, const std::string& name) {
-  for (auto label = program.labels.rbegin(); label != program.labels.rend();
-       ++label) {
-    if (label->name == name)
-      return &*label;
+  std::unordered_map<std::string, const Label*> kept = KeptLabels(program);
+  auto found = kept.find(name);
+  return found == kept.end() ? nullptr : found->second;
+}
+
+std::vector<bool> KeptSegments(const Program& program) {
+  std::unordered_map<std::string, const Label*> labels = KeptLabels(program);
+  std::vector<bool> kept;
+  kept.reserve(program.segments.size());
+  for (const Segment& segment : program.segments) {
+    auto found = labels.find(segment.name);
+    if (segment.label < 0)  // the main function's, stored first
+      kept.push_back(found == labels.end());
+    else
+      kept.push_back(found->second ==
+                     &program.labels[static_cast<std::size_t>(segment.label)]);
   }
-  return nullptr;
+  return kept;
 }

@@ -137,4 +137,9 @@ ReadStatus ReadProgram(ByteSource* source, const std::string& main_name,
 // store comes last. nullptr where no label has the name.
 const Label* KeptLabel(const Program& program, const std::string& name);
 
+// Of the segments of `program`, in order, whether each is the one the
+// calculator keeps under its name: the later definition, as KeptLabel
+// says; the main function's, stored first, where no label has its name.
+std::vector<bool> KeptSegments(const Program& program);
+
 #endif  // VELDOR_LANGUAGE_PROGRAM_H_

@@ -93,6 +93,11 @@ TEST(Program, TheLaterDefinitionIsTheOneKept) {
   EXPECT_EQ(KeptLabel(p, "A"), &p.labels[2]);
   EXPECT_EQ(KeptLabel(p, "a"), &p.labels[1]);
   EXPECT_EQ(KeptLabel(p, "C"), nullptr);
+  EXPECT_EQ(KeptSegments(p),
+            (std::vector<bool>{true, false, true, true, true}));
+  // A label named as the main function is stored after it, and kept.
+  Program q = Whole("\\<< GLABEL A GLABEL MAIN GLABEL A \\>>");
+  EXPECT_EQ(KeptSegments(q), (std::vector<bool>{false, false, true, true}));
 }
 
 TEST(Program, SpansCoverTheWholeToken) {

@@ -193,7 +193,9 @@ json Highlights(const DocumentRequest& request) {
 
 // The outline in columns: each segment's name and detail, and its range
 // and its label's name (the selection) as four numbers each, first line
-// and character, then last, side by side in one array a field.
+// and character, then last, side by side in one array a field; and
+// whether it is the segment kept under its name (KeptSegments), the one
+// a jump to that name enters.
 namespace {
 
 json SymbolColumns(const DocumentRequest& request) {
@@ -203,6 +205,9 @@ json SymbolColumns(const DocumentRequest& request) {
   json details = json::array();
   json ranges = json::array();
   json selections = json::array();
+  json kept = json::array();
+  for (bool is_kept : KeptSegments(program))
+    kept.push_back(is_kept);
   auto push = [&mapper](json* to, std::uint64_t start, std::uint64_t end) {
     LinePosition s = mapper.At(start);
     LinePosition e = mapper.At(end);
@@ -225,7 +230,8 @@ json SymbolColumns(const DocumentRequest& request) {
   return {{"names", names},
           {"details", details},
           {"ranges", ranges},
-          {"selectionRanges", selections}};
+          {"selectionRanges", selections},
+          {"kept", kept}};
 }
 
 }  // namespace

@@ -289,7 +289,8 @@ test('every request of the table gets its exact answer', async () => {
 
 // The outline in columns, for a client that asks for it by the
 // initialization option outline: the table's outline of the same text,
-// field by field, each range as its four numbers.
+// field by field, each range as its four numbers, and which segment of
+// each name is the one kept.
 test('the outline in columns, as the initialization option asks', async () => {
   const client = await startClient({ capabilities, options: { outline: 'columns' } });
   try {
@@ -301,12 +302,14 @@ test('the outline in columns, as the initialization option asks', async () => {
       details: ['main function', 'label', 'label'],
       ranges: [0, 0, 1, 0, 1, 0, 5, 0, 5, 0, 9, 3],
       selectionRanges: [0, 0, 0, 0, 1, 7, 1, 11, 5, 7, 5, 11],
+      kept: [true, true, true],
     });
-    // A label defined twice is two segments, and one named like the main
-    // function is a label's.
+    // A label defined twice is two segments, the later one kept, and one
+    // named like the main function is a label's, kept after it.
     const twice = await outline(B);
-    assert.deepEqual([twice.names, twice.details],
-      [['MAIN', 'A', 'A', 'MAIN'], ['main function', 'label', 'label', 'label']]);
+    assert.deepEqual([twice.names, twice.details, twice.kept],
+      [['MAIN', 'A', 'A', 'MAIN'], ['main function', 'label', 'label', 'label'],
+        [false, false, true, true]]);
   } finally {
     assert.equal(await client.stop(), 0);
   }

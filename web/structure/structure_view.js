@@ -43,7 +43,7 @@ const SYMBOLS_AT_ONCE = 2_000;
 // run its share.
 async function symbolsOf(columns) {
   if (!columns || Array.isArray(columns)) return columns;
-  const { names, details, ranges, selectionRanges } = columns;
+  const { names, details, ranges, selectionRanges, kept } = columns;
   const range = (numbers, i) => ({
     start: { line: numbers[4 * i], character: numbers[4 * i + 1] },
     end: { line: numbers[4 * i + 2], character: numbers[4 * i + 3] },
@@ -52,7 +52,7 @@ async function symbolsOf(columns) {
   const clock = budget();
   for (let i = 0; i < names.length; i++) {
     symbols[i] = { name: names[i], detail: details[i], range: range(ranges, i),
-      selectionRange: range(selectionRanges, i) };
+      selectionRange: range(selectionRanges, i), kept: kept[i] };
     if (i % SYMBOLS_AT_ONCE === SYMBOLS_AT_ONCE - 1) await clock.pause();
   }
   return symbols;
@@ -145,11 +145,12 @@ function linesText({ first, last }) {
   return first === last ? `line ${first}` : `lines ${first}–${last}`;
 }
 
-// The segment a jump named `name` enters: the last one stored under that
-// name, as each store replaces the one before; null where there is none.
-function segmentNamed(symbols, name) {
-  for (let i = symbols.length - 1; i >= 0; i--) if (symbols[i].name === name) return symbols[i];
-  return null;
+// The segments a jump enters, by name: those the server's outline says
+// are kept under their names.
+function keptSegments(symbols) {
+  const kept = new Map();
+  for (const symbol of symbols) if (symbol.kept) kept.set(symbol.name, symbol);
+  return kept;
 }
 
 // The note of each jump line of the output of `map`: the line of the
@@ -157,10 +158,12 @@ function segmentNamed(symbols, name) {
 function jumpNotes(map, symbols) {
   if (!map) return () => null;
   const utf8 = !oneBytePerChar();
+  let kept = null;  // made at the first jump line asked of
   return (line) => {
     const bytes = jumpNameBytes(map, line);
     if (!bytes) return null;
-    const target = segmentNamed(symbols, bytesToText(bytes, utf8));
+    kept ??= keptSegments(symbols);
+    const target = kept.get(bytesToText(bytes, utf8));
     if (!target) return '\u2192 no label of this name: the name is evaluated';
     return `\u2192 line ${(target.selectionRange || target.range).start.line + 1}`;
   };
