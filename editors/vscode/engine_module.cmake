@@ -4,11 +4,13 @@
 # converter of its own, at each call.
 #
 #   cmake -DENGINE_JS=veldor_engine_node.js -DENGINE=web/engine/engine.js
-#         -DOUT=out/engine.js -P engine_module.cmake
+#         -DSHARED=web/engine/shared_script.js -DOUT=out/engine.js
+#         -P engine_module.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${ENGINE_JS}" module)
+file(READ "${SHARED}" shared)
 file(READ "${ENGINE}" engine)
 
 # The module ends a run that exits (running out of memory) by throwing
@@ -23,6 +25,7 @@ ${module}
 const createModule = createVeldor;
 createVeldor = (options) => createModule(Object.assign({}, options,
   { quit: (status, toThrow) => { throw toThrow; } }));
+${shared}
 ${engine}
 };
 ")

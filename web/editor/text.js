@@ -2,17 +2,9 @@
 // changed on the way: a text that cannot hold the bytes exactly is shown
 // one character per byte, and said so.
 
-const utf8 = new TextEncoder();
+import { isUtf8 } from '../engine/shared.js';
 
-// Whether `bytes` are valid UTF-8.
-function isUtf8(bytes) {
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
+const utf8 = new TextEncoder();
 
 // Text of `bytes` as a person should read it: UTF-8 where the bytes are
 // valid UTF-8 (`asUtf8`), otherwise one character per byte (ISO 8859-1,

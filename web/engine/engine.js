@@ -3,7 +3,8 @@
 //
 // The build puts this text inside `function veldorEngine(inWorker) {...}`,
 // right behind the module built by Emscripten, which defines
-// `createVeldor`. Called in the page, the function returns { run, convert,
+// `createVeldor`, and what the engine shares with the page
+// (shared_script.js: the Problems' columns and their order, isUtf8). Called in the page, the function returns { run, convert,
 // tables, packRows, lsp, whyNoName }; called as a worker's script with
 // `inWorker` true, it answers the page's messages instead. The VS Code
 // extension's build puts it around the module's node build the same way
@@ -132,17 +133,7 @@ function copyIn(module, bytes) {
 // byte, read as UTF-8; null where the bytes are not valid UTF-8.
 function utf8Text(string) {
   if (!/[^\x00-\x7f]/.test(string)) return string;
-  try {
-    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
-      .decode(Uint8Array.from(string, (c) => c.charCodeAt(0)));
-  } catch (e) {
-    return null;
-  }
-}
-
-// Whether a string of the analysis holds valid UTF-8.
-function isUtf8(string) {
-  return utf8Text(string) !== null;
+  return utf8TextOf(Uint8Array.from(string, (c) => c.charCodeAt(0)));
 }
 
 // The text of a string of the analysis: UTF-8 where `asUtf8` and the
@@ -154,12 +145,9 @@ function textOf(string, asUtf8 = true) {
 // The analysis' findings (the checker's, sorted by position) and the
 // converter's warnings (in the order of their labels) as rows of
 // problems in the order of the program, the checker's first at one
-// place, packed into columns so that a worker hands over a few buffers,
-// not an object for each of tens of thousands of rows: row i is at
-// line[i] and column[i] (1-based bytes), its token from byte offset[i]
-// to end[i], of kind kinds[kind[i]], an error where error[i], the
-// checker's (0), the converter's (1) or both's (2) by converter[i], its
-// text text.slice(textStart[i], textStart[i + 1]). A finding and a
+// place, packed into columns (problemColumns, in the order of
+// compareProblemPlaces) so that a worker hands over a few buffers,
+// not an object for each of tens of thousands of rows. A finding and a
 // warning of one kind at one place (a label off the top level) are one
 // mistake, and one row, its text the finding's, a line feed, and the
 // warning's. A finding's text is read as UTF-8 where it is; the
@@ -167,15 +155,9 @@ function textOf(string, asUtf8 = true) {
 // holds them is shown.
 function packRows(findings, warnings) {
   const most = findings.length + warnings.length;
-  const rows = {
-    count: 0,
-    line: new Uint32Array(most), column: new Uint32Array(most),
-    offset: new Float64Array(most), end: new Float64Array(most),
-    kind: new Uint16Array(most), kinds: [], error: new Uint8Array(most), converter: new Uint8Array(most),
-    text: '', textStart: new Uint32Array(most + 1),
-  };
+  const rows = problemColumns(most);
   const kindIndex = new Map();
-  const warningsUtf8 = isUtf8(warnings.map((w) => w.text).join(''));
+  const warningsUtf8 = utf8Text(warnings.map((w) => w.text).join('')) !== null;
   const samePlace = (a, b) => a.at.line === b.at.line && a.at.column === b.at.column;
   const texts = [];
   let length = 0;
@@ -184,8 +166,8 @@ function packRows(findings, warnings) {
   let i = 0;
   for (; f < findings.length || w < warnings.length; i++) {
     const takeFinding = w >= warnings.length || (f < findings.length &&
-      (findings[f].at.line < warnings[w].at.line ||
-       (findings[f].at.line === warnings[w].at.line && findings[f].at.column <= warnings[w].at.column)));
+      compareProblemPlaces(findings[f].at.line, findings[f].at.column, 0,
+        warnings[w].at.line, warnings[w].at.column, 1) < 0);
     const item = takeFinding ? findings[f++] : warnings[w++];
     const both = takeFinding && w < warnings.length && samePlace(item, warnings[w]) && warnings[w].kind === item.kind
       ? warnings[w++] : null;
@@ -199,7 +181,7 @@ function packRows(findings, warnings) {
     rows.end[i] = item.at.end;
     rows.kind[i] = kindIndex.get(item.kind);
     rows.error[i] = item.severity === 'error' ? 1 : 0;
-    rows.converter[i] = both ? 2 : takeFinding ? 0 : 1;
+    rows.converter[i] = PROBLEM_SOURCES.indexOf(both ? 'both' : takeFinding ? 'check' : 'convert');
     let text = textOf(item.text, takeFinding || warningsUtf8);
     if (both) text += '\n' + textOf(both.text, warningsUtf8);
     texts.push(text);

@@ -10,12 +10,14 @@ cmake_minimum_required(VERSION 3.25)
 file(READ "${SOURCE}/frame/index.html" html)
 file(READ "${SOURCE}/frame/style.css" style)
 file(READ "${APP_JS}" app)
+file(READ "${SOURCE}/engine/shared_script.js" shared)
 file(READ "${SOURCE}/engine/engine.js" engine)
 file(READ "${ENGINE_JS}" module)
 
 # The engine is one function: the Emscripten module and the code that
-# runs it. Its source text starts the page's worker.
-set(engine_js "function veldorEngine(inWorker) {\n${module}\n${engine}\n}\n")
+# runs it, behind what it shares with the page. Its source text starts
+# the page's worker.
+set(engine_js "function veldorEngine(inWorker) {\n${module}\n${shared}\n${engine}\n}\n")
 
 # An inline script ends at the first `</script`; none may hold one.
 foreach(part app engine_js)

@@ -1,39 +1,32 @@
 // The Problems as one table of columns, in the order of the program:
 // tens of thousands of rows cost a few arrays, not an object each, and a
 // worker hands them over without copying (packRows in engine.js makes
-// them from the analysis). Row i is at line[i], column[i] (1-based
+// them from the analysis). The columns and the order of the rows are
+// the worker's and the page's alike (shared_script.js). Row i is at line[i], column[i] (1-based
 // bytes; line 0 is a row with no position, sorted last), its token from
 // byte offset[i] to end[i], of kind kinds[kind[i]], an error where
 // error[i], the checker's, the converter's or both's by converter[i] (0,
 // 1 or 2), its text text.slice(textStart[i], textStart[i + 1]): for both,
 // the finding's text, a line feed, and the warning's.
 
+import { PROBLEM_SOURCES, compareProblemPlaces, problemColumns } from '../engine/shared.js';
+
 // A table of no rows.
 export function emptyTable() {
   return tableOf([]);
 }
 
-// The sort key's order of two rows given as (line, column, converter):
-// by position, those with none last, the checker's before the
-// converter's at one place.
-function compare(lineA, columnA, converterA, lineB, columnB, converterB) {
-  const a = lineA || Infinity;
-  const b = lineB || Infinity;
-  return a - b || columnA - columnB || converterA - converterB;
-}
-
 // Who found a row, as the table keeps it, by its source.
-const SOURCES = ['check', 'convert', 'both'];
-const sourceCode = (source) => Math.max(SOURCES.indexOf(source), 0);
+const sourceCode = (source) => Math.max(PROBLEM_SOURCES.indexOf(source), 0);
 
 // A table of `rows`, each { line, column, offset?, end?, kind, text,
 // severity?, source ('check', 'convert' or 'both') }, sorted (stably) by
 // position.
 export function tableOf(rows) {
   const sorted = rows.map((row, i) => ({ row, i })).sort((x, y) =>
-    compare(x.row.line, x.row.column, sourceCode(x.row.source),
+    compareProblemPlaces(x.row.line, x.row.column, sourceCode(x.row.source),
       y.row.line, y.row.column, sourceCode(y.row.source)) || x.i - y.i).map((x) => x.row);
-  const table = allocate(sorted.length);
+  const table = problemColumns(sorted.length);
   const kinds = new Map();
   let text = '';
   sorted.forEach((row, i) => {
@@ -55,24 +48,13 @@ export function tableOf(rows) {
   return table;
 }
 
-// The columns of a table of `count` rows, empty.
-function allocate(count) {
-  return {
-    count,
-    line: new Uint32Array(count), column: new Uint32Array(count),
-    offset: new Float64Array(count), end: new Float64Array(count),
-    kind: new Uint16Array(count), kinds: [], error: new Uint8Array(count), converter: new Uint8Array(count),
-    text: '', textStart: new Uint32Array(count + 1),
-  };
-}
-
 // Row `i` of `table` as an object { line, column, offset, end, kind,
 // severity, source, text }; offset -1 where the row has no token.
 export function rowAt(table, i) {
   return {
     line: table.line[i], column: table.column[i], offset: table.offset[i], end: table.end[i],
     kind: table.kinds[table.kind[i]], severity: table.error[i] ? 'error' : 'warning',
-    source: SOURCES[table.converter[i]],
+    source: PROBLEM_SOURCES[table.converter[i]],
     text: table.text.slice(table.textStart[i], table.textStart[i + 1]),
   };
 }
@@ -88,7 +70,7 @@ export function allRows(table) {
 export function withRows(table, rows) {
   if (rows.length === 0) return table;
   const extra = tableOf(rows);
-  const merged = allocate(table.count + extra.count);
+  const merged = problemColumns(table.count + extra.count);
   merged.kinds = [...table.kinds];
   const kindOf = extra.kinds.map((kind) => {
     if (!merged.kinds.includes(kind)) merged.kinds.push(kind);
@@ -99,7 +81,7 @@ export function withRows(table, rows) {
   let a = 0;
   let b = 0;
   for (let i = 0; i < merged.count; i++) {
-    const fromTable = b >= extra.count || (a < table.count && compare(table.line[a], table.column[a],
+    const fromTable = b >= extra.count || (a < table.count && compareProblemPlaces(table.line[a], table.column[a],
       table.converter[a], extra.line[b], extra.column[b], extra.converter[b]) <= 0);
     const [from, j] = fromTable ? [table, a++] : [extra, b++];
     for (const column of ['line', 'column', 'offset', 'end', 'error', 'converter']) merged[column][i] = from[column][j];
@@ -154,7 +136,7 @@ export function placeOf(table, order, line, column, after = false) {
   while (low < high) {
     const middle = (low + high) >> 1;
     const i = order ? order[middle] : middle;
-    const c = compare(table.line[i], table.column[i], 0, line, column, 0);
+    const c = compareProblemPlaces(table.line[i], table.column[i], 0, line, column, 0);
     if (c < 0 || (after && c === 0)) low = middle + 1;
     else high = middle;
   }

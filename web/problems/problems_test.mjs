@@ -11,9 +11,12 @@ import fs from 'node:fs';
 import { analysisProblems, conversionProblems, messageTables } from './problems.js';
 import { allRows, countRows, placeOf, rowsOfKind, tableOf } from './problem_table.js';
 
-// The engine's own packing of an analysis, from engine.js as the page
-// runs it (the Emscripten module is made only when a run asks for it).
-const { packRows } = new Function('inWorker', fs.readFileSync(new URL('../engine/engine.js', import.meta.url), 'utf8'))(false);
+// The engine's own packing of an analysis, from engine.js behind what it
+// shares with the page, as the page runs it (the Emscripten module is
+// made only when a run asks for it).
+const engineText = ['shared_script.js', 'engine.js']
+  .map((file) => fs.readFileSync(new URL(`../engine/${file}`, import.meta.url), 'utf8')).join('\n');
+const { packRows } = new Function('inWorker', engineText)(false);
 
 // An analysis as the engine hands it to the page: its rows packed.
 const packed = (json) => ({ ...json, rows: packRows(json.findings, json.warnings) });
