@@ -424,6 +424,7 @@ test('the main function name comes from the options, then the settings', async (
 // A workspace folder of programs that live together, listed in the
 // settings: one open, the others read from disk; paths that leave the
 // folder and a file too long refused, and said so in the log.
+const seesLinks = process.env.VELDOR_TEST_WRAPPER !== 'wine';
 function workspaceFolder() {
   const dir = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-ws-')));
   const outside = fs.mkdtempSync(path.join(os.tmpdir(), 'veldor-out-'));
@@ -433,7 +434,10 @@ function workspaceFolder() {
   fs.mkdirSync(path.join(dir, 'lib'));
   fs.writeFileSync(path.join(dir, 'lib', 'b.txt'),
     '\\<< 2\nGLABEL BLOOP\n  GOTOGL SHARED\nGLABEL SHARED\n  3 \\>>\n');
-  fs.symlinkSync(path.join(outside, 'x.txt'), path.join(dir, 'out.txt'));
+  // Under wine the host's symbolic link is an ordinary file to the
+  // server (the refusal of a link is held by the server's own unit test
+  // there), so the link is listed only where the server sees one.
+  if (seesLinks) fs.symlinkSync(path.join(outside, 'x.txt'), path.join(dir, 'out.txt'));
   fs.closeSync(fs.openSync(path.join(dir, 'big.txt'), 'w'));
   fs.truncateSync(path.join(dir, 'big.txt'), 64 * 1024 * 1024 + 1);
   // Each within the bound, but not both together.
@@ -442,7 +446,7 @@ function workspaceFolder() {
   const programs = [{ file: 'a.txt', name: 'A' }, { file: 'lib/b.txt', name: 'B' },
     { file: '../x.txt', name: 'X' }, { file: path.join(outside, 'x.txt'), name: 'X' },
     { file: 'out.txt', name: 'X' }, { file: 'big.txt', name: 'X' }, { file: 'none.txt', name: 'X' },
-    { file: 'wide.txt', name: 'W' }, { file: 'wider.txt', name: 'V' }];
+    { file: 'wide.txt', name: 'W' }, { file: 'wider.txt', name: 'V' }].filter((p) => seesLinks || p.file !== 'out.txt');
   const remove = () => {
     fs.rmSync(dir, { recursive: true });
     fs.rmSync(outside, { recursive: true });
@@ -494,7 +498,7 @@ test('the programs the settings list are judged together, open or on disk, as th
     assert.deepEqual(client.logged.map((m) => [m.type, m.message]), [
       [2, 'The program ../x.txt is not read: a path through .., which may leave the workspace folder'],
       [2, `The program ${ws.programs[3].file} is not read: an absolute path: the files are named relative to the workspace folder`],
-      [2, 'The program out.txt is not read: a symbolic link that leads out of the workspace folder'],
+      ...(seesLinks ? [[2, 'The program out.txt is not read: a symbolic link that leads out of the workspace folder']] : []),
       [2, 'The program big.txt is not read: it is longer than 67108864 bytes, the most a message may be'],
       [2, 'The program none.txt is not read: there is no such file'],
       [2, 'The program wider.txt is not read: with the programs read before it, more than 67108864 bytes would be held from disk']]);
