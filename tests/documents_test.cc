@@ -61,20 +61,34 @@ std::string InPage(const std::string& text) {
   return out;
 }
 
-TEST(ReadmeAndManualPages, NameEveryCheckerFailureWithItsStatus) {
+// A message as a row of a Markdown table holds it: every "|" as "\|".
+std::string InTable(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+// Each failure of `failures` has its row in the README's section
+// `heading`, giving its message, and its entry under EXIT STATUS in the
+// manual page `page_file`, giving it too.
+template <std::size_t N>
+void ExpectEveryFailureDocumented(const StatusMessage (&failures)[N],
+                                  const std::string& heading,
+                                  const std::string& page_file) {
   const std::string source = VELDOR_SOURCE_DIR;
   const std::string readme = ReadFile(source + "/README.md");
-  const std::string page = ReadFile(source + "/doc/VELDOR-check.1.in");
+  const std::string page = ReadFile(source + "/doc/" + page_file);
   ASSERT_FALSE(page.empty());
-  const std::size_t section = readme.find("## Checking a program");
+  const std::size_t section = readme.find(heading);
   ASSERT_NE(section, std::string::npos);
-  for (const StatusMessage& f : kCheckFailures) {
+  for (const StatusMessage& f : failures) {
     const std::string message = Shown(f.message);
     const std::string status = std::to_string(f.status);
     std::size_t row = readme.find("\n| " + status + " |", section);
     ASSERT_NE(row, std::string::npos) << "README: no row for " << status;
     std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row);
-    EXPECT_NE(line.find("`" + message + "`"), std::string::npos)
+    EXPECT_NE(line.find("`" + InTable(message) + "`"), std::string::npos)
         << "README: row " << status << " does not give " << message;
     // The page: the status under EXIT STATUS, its message in its entry.
     std::size_t entry = page.find("\n.TP\n.B " + status + "\n",
@@ -86,36 +100,12 @@ TEST(ReadmeAndManualPages, NameEveryCheckerFailureWithItsStatus) {
   }
 }
 
-// A message as a row of a Markdown table holds it: every "|" as "\|".
-std::string InTable(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    out += c == '|' ? std::string("\\|") : std::string(1, c);
-  return out;
+TEST(ReadmeAndManualPages, NameEveryCheckerFailureWithItsStatus) {
+  ExpectEveryFailureDocumented(kCheckFailures, "## Checking a program", "VELDOR-check.1.in");
 }
 
 TEST(ReadmeAndManualPages, NameEveryFormatterFailureWithItsStatus) {
-  const std::string source = VELDOR_SOURCE_DIR;
-  const std::string readme = ReadFile(source + "/README.md");
-  const std::string page = ReadFile(source + "/doc/VELDOR-format.1.in");
-  ASSERT_FALSE(page.empty());
-  const std::size_t section = readme.find("## Formatting a program");
-  ASSERT_NE(section, std::string::npos);
-  for (const StatusMessage& f : kFormatFailures) {
-    const std::string message = Shown(f.message);
-    const std::string status = std::to_string(f.status);
-    std::size_t row = readme.find("\n| " + status + " |", section);
-    ASSERT_NE(row, std::string::npos) << "README: no row for " << status;
-    std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row);
-    EXPECT_NE(line.find("`" + InTable(message) + "`"), std::string::npos)
-        << "README: row " << status << " does not give " << message;
-    std::size_t entry = page.find("\n.TP\n.B " + status + "\n",
-                                  page.find(".SH \"EXIT STATUS\""));
-    ASSERT_NE(entry, std::string::npos) << "page: no status " << status;
-    std::string text = page.substr(entry, page.find("\n.TP", entry + 1) - entry);
-    EXPECT_NE(text.find(InPage(message)), std::string::npos)
-        << "page: status " << status << " does not give " << message;
-  }
+  ExpectEveryFailureDocumented(kFormatFailures, "## Formatting a program", "VELDOR-format.1.in");
 }
 
 // Every kind of finding has its row in the README's table of kinds and
