@@ -201,9 +201,7 @@ function packRows(findings, warnings) {
 // What the checker's program model knows of `input` with the main
 // function `name`, as veldor_analyse gives it (entry_analyse.cc): how
 // reading ended; its findings and the converter's warnings as packed rows
-// (packRows). The labels, jumps and segments, which the page does not
-// show, stay behind:
-// a worker hands over no more than it needs. An analysis that ended the
+// (packRows). An analysis that ended the
 // process (out of memory) gives { exited: status }, and the instance is
 // made anew.
 async function analyse(input, name) {

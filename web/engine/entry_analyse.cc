@@ -97,8 +97,8 @@ const char* StatusName(ReadStatus status) {
 // `main_name`: how reading ended; the findings sorted as the checker's
 // report sorts them, their names shown as the editor shows them (as
 // characters where they are UTF-8, not \xHH); the converter's warnings in
-// the order it gives them, each with its kind; the labels, jumps and
-// segments. Valid until the next call.
+// the order it gives them, each with its kind (the page's structure comes
+// from the language server's outline). Valid until the next call.
 extern "C" const char* veldor_analyse(const char* text, unsigned long size,
                                       const char* main_name) {
   std::set_new_handler(OutOfMemory);
@@ -128,30 +128,10 @@ extern "C" const char* veldor_analyse(const char* text, unsigned long size,
          {"text", Bytes(kWarningBeforeName + label.name + kWarningAfterName)},
          {"at", Place(label.name_span.start, label.name_span.end)}});
   }
-  json labels = json::array();
-  for (const Label& label : program.labels) {
-    labels.push_back({{"name", Bytes(label.name)},
-                      {"depth", label.depth},
-                      {"at", Place(label.name_span.start, label.name_span.end)}});
-  }
-  json jumps = json::array();
-  for (const Jump& jump : program.jumps) {
-    jumps.push_back({{"name", Bytes(jump.name)},
-                     {"at", Place(jump.name_span.start, jump.name_span.end)}});
-  }
-  json segments = json::array();
-  for (const Segment& segment : program.segments) {
-    segments.push_back({{"name", Bytes(segment.name)},
-                        {"label", segment.label},
-                        {"at", Place(segment.start, segment.end)}});
-  }
   return Answer({{"status", StatusName(status)},
                  {"prematureEnd", program.premature_end},
                  {"findings", findings},
-                 {"warnings", warnings},
-                 {"labels", labels},
-                 {"jumps", jumps},
-                 {"segments", segments}});
+                 {"warnings", warnings}});
 }
 
 // The tables the page shows its messages from: every status of each
